@@ -1,0 +1,54 @@
+#pragma once
+// The plug-in side that every format wrapper shares: parameter changes from the host and from
+// the editor, telling the host about changes, and the idle timer.
+
+#include <atomic>
+#include <memory>
+
+#include "iplug/IPlugPluginBase.h"
+#include "iplug/IPlugTimer.h"
+
+namespace iplug {
+
+class IPlugAPIBase : public IPluginBase
+{
+public:
+  static constexpr uint32_t kIdleTimerIntervalMs = 20;
+
+  explicit IPlugAPIBase(const Config& config);
+  ~IPlugAPIBase() override;
+
+  // User-interface thread, every tick of the idle timer, editor open or not. Must not block.
+  virtual void OnIdle() {}
+
+  // User-interface thread: sets a parameter from its normalised value, tells the host and
+  // reports the change to OnParamChange (source: user interface, sample offset -1).
+  void SetParameterValue(int paramIdx, double normalizedValue);
+  // User-interface thread: an editor control moved. SetParameterValue, then OnParamChangeUI.
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  // Any thread: a value the host set is to reach the editor. Only marks the parameter; the
+  // next timer tick passes it on, on the user-interface thread. Lock-free, allocates nothing.
+  void SendParameterValueFromAPI(int paramIdx, double value, bool normalized);
+
+  // Tell the host about a change made on the plug-in's side. Format wrappers override these.
+  virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) {}
+  virtual void BeginInformHostOfParamChange(int /*paramIdx*/) {}
+  virtual void EndInformHostOfParamChange(int /*paramIdx*/) {}
+
+  // User-interface thread: the timer's handler. Passes on the values the host changed, then
+  // calls OnIdle.
+  void OnTimer(Timer& timer);
+  Timer* GetTimer() { return mTimer.get(); }
+
+protected:
+  // Called by each format wrapper's constructor.
+  void CreateTimer();
+
+private:
+  // One flag per parameter: set by whatever thread the host changes values on, cleared by
+  // the timer on the user-interface thread.
+  std::unique_ptr<std::atomic<bool>[]> mParamChangedFromAPI;
+  std::unique_ptr<Timer> mTimer;
+};
+
+} // namespace iplug

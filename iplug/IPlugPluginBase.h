@@ -1,0 +1,103 @@
+#pragma once
+// The plug-in's identity, its preset slots and its saved state.
+//
+// Threads: presets and state are used by the constructor and then by the host's dispatcher
+// requests (program changes, state save and restore), which a host makes one at a time.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "iplug/IPlugConfig.h"
+#include "iplug/IPlugStructs.h"
+#include "iplug/igraphics/IGEditorDelegate.h"
+
+namespace iplug {
+
+class IPluginBase : public igraphics::IGEditorDelegate
+{
+public:
+  // Saved state: a header that identifies and versions it, then every parameter value.
+  static constexpr int32_t kStateMagic = FourCC("Prms");
+  static constexpr int32_t kStateVersion = 1;
+
+  explicit IPluginBase(const Config& config);
+
+  const char* GetPluginName() const { return mPluginName.c_str(); }
+  const char* GetProductName() const { return mProductName.c_str(); }
+  const char* GetMfrName() const { return mMfrName.c_str(); }
+  const char* GetBundleID() const { return mBundleID.c_str(); }
+  int32_t GetUniqueID() const { return mUniqueID; }
+  int32_t GetMfrID() const { return mMfrID; }
+  // The version as 0xMMMMmmpp, or in decimal as 1000 * major + 100 * minor + 10 * patch.
+  int32_t GetPluginVersion(bool decimal) const;
+  bool DoesStateChunks() const { return mStateChunks; }
+
+  // Presets.
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
+  // The name of a slot, or null outside the slots.
+  const char* GetPresetName(int idx) const;
+  const IPreset* GetPreset(int idx) const;
+  bool RenameCurrentPreset(const char* name);
+  // Stores the current parameter values into the current slot.
+  void ModifyCurrentPreset();
+  // Sets every parameter from a slot and reports them all (source: preset recall).
+  // Returns false, changing nothing, for an index outside the slots or an empty slot.
+  bool RestorePreset(int idx);
+  bool RestorePreset(const char* name);
+
+  // Fills the next nPresets empty slots from the current parameter values.
+  void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
+  // Fills the next empty slot: the named parameters take the given values, all others their
+  // current values. Arguments after the count are (index, value) pairs, nParamsNamed of them.
+  template <typename... Args>
+  void MakePresetFromNamedParams(const char* name, int nParamsNamed, Args... pairs)
+  {
+    static_assert(sizeof...(Args) % 2 == 0, "parameters are named as (index, value) pairs");
+    std::vector<std::pair<int, double>> named;
+    CollectNamedParams(named, pairs...);
+    MakePresetFromValues(name, nParamsNamed, named);
+  }
+  // Gives every slot that has not been made the name "Empty" and the current values.
+  void EnsureDefaultPreset();
+
+  // State.
+  void SerializeParams(IByteChunk& chunk) const;
+  // Reads one value per parameter from `startPos`. All values are checked first: a chunk that
+  // is too short or holds a non-finite value changes nothing and gives -1. Otherwise the values
+  // are stored, every parameter is reported (source: preset recall) and the end position is
+  // returned.
+  int UnserializeParams(const IByteChunk& chunk, int startPos);
+  void SerializeState(IByteChunk& chunk) const;
+  // Checks the header (kind, version, plug-in, parameter count) and the exact length before it
+  // restores the values; returns the end position, or -1 with nothing changed.
+  int UnserializeState(const IByteChunk& chunk, int startPos);
+
+private:
+  static void CollectNamedParams(std::vector<std::pair<int, double>>&) {}
+  template <typename Value, typename... Rest>
+  static void CollectNamedParams(std::vector<std::pair<int, double>>& named, int paramIdx, Value value, Rest... rest)
+  {
+    named.emplace_back(paramIdx, static_cast<double>(value));
+    CollectNamedParams(named, rest...);
+  }
+
+  void MakePresetFromValues(const char* name, int nParamsNamed, const std::vector<std::pair<int, double>>& named);
+  IPreset* NextEmptyPreset();
+  std::vector<double> CurrentValues() const;
+
+  std::string mPluginName;
+  std::string mProductName;
+  std::string mMfrName;
+  std::string mBundleID;
+  int32_t mUniqueID;
+  int32_t mMfrID;
+  int32_t mVersion;
+  bool mStateChunks;
+  std::vector<IPreset> mPresets;
+  int mCurrentPresetIdx = 0;
+};
+
+} // namespace iplug

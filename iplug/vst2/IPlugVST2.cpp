@@ -1,0 +1,374 @@
+#include "iplug/vst2/IPlugVST2.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace iplug {
+
+using namespace vst2;
+
+namespace {
+
+// Copies a text into a host buffer of `size` bytes, always terminated.
+void CopyBounded(void* dest, const char* text, int size)
+{
+  if (!dest || size <= 0)
+    return;
+  std::snprintf(static_cast<char*>(dest), static_cast<size_t>(size), "%s", text ? text : "");
+}
+
+IPlugVST2* FromEffect(AEffect* effect)
+{
+  return effect && effect->magic == kEffectMagic ? static_cast<IPlugVST2*>(effect->object) : nullptr;
+}
+
+} // namespace
+
+IPlugVST2::IPlugVST2(const InstanceInfo& info, const Config& config)
+  : IPlugAPIBase(config), IPlugProcessor(config), mHostCallback(info.mVSTHostCallback)
+{
+  std::memset(&mAEffect, 0, sizeof(mAEffect));
+  mAEffect.magic = kEffectMagic;
+  mAEffect.dispatcher = VSTDispatcher;
+  mAEffect.process = VSTProcess;
+  mAEffect.setParameter = VSTSetParameter;
+  mAEffect.getParameter = VSTGetParameter;
+  mAEffect.processReplacing = VSTProcessReplacing;
+  mAEffect.processDoubleReplacing = VSTProcessDoubleReplacing;
+  mAEffect.numPrograms = config.nPresets;
+  mAEffect.numParams = config.nParams;
+  mAEffect.numInputs = MaxNChannels(kInput);
+  mAEffect.numOutputs = MaxNChannels(kOutput);
+  // The state always travels as a chunk: the framework's list of parameter values, or the
+  // plug-in's own bytes when it declares opaque state.
+  mAEffect.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing | effFlagsProgramChunks;
+  if (config.plugHasUI)
+    mAEffect.flags |= effFlagsHasEditor;
+  if (config.plugType == kPlugTypeInstrument)
+    mAEffect.flags |= effFlagsIsSynth;
+  mAEffect.initialDelay = config.latency;
+  mAEffect.ioRatio = 1.0f;
+  mAEffect.object = this;
+  mAEffect.uniqueID = config.uniqueID;
+  mAEffect.version = GetPluginVersion(true);
+
+  CreateTimer();
+}
+
+IPlugVST2::~IPlugVST2()
+{
+  mAEffect.object = nullptr;
+  mAEffect.magic = 0;
+}
+
+intptr_t IPlugVST2::CallHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+  return mHostCallback ? mHostCallback(&mAEffect, opcode, index, value, ptr, opt) : 0;
+}
+
+void IPlugVST2::SetLatency(int samples)
+{
+  IPlugProcessor::SetLatency(samples);
+  mAEffect.initialDelay = samples;
+  CallHost(audioMasterIOChanged);
+}
+
+void IPlugVST2::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  CallHost(audioMasterAutomate, paramIdx, 0, nullptr, static_cast<float>(normalizedValue));
+}
+
+void IPlugVST2::BeginInformHostOfParamChange(int paramIdx)
+{
+  CallHost(audioMasterBeginEdit, paramIdx);
+}
+
+void IPlugVST2::EndInformHostOfParamChange(int paramIdx)
+{
+  CallHost(audioMasterEndEdit, paramIdx);
+}
+
+intptr_t IPlugVST2::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+  IPlugVST2* plug = FromEffect(effect);
+  if (!plug)
+    return 0;
+  if (opcode == effClose)
+  {
+    delete plug;
+    return 1;
+  }
+  return plug->Dispatch(opcode, index, value, ptr, opt);
+}
+
+intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
+{
+  switch (opcode)
+  {
+    case effOpen:
+      OnParamReset(kReset);
+      return 0;
+
+    case effSetProgram:
+      // The slot being left keeps the values the user gave it.
+      if (value >= 0 && value < NPresets())
+      {
+        ModifyCurrentPreset();
+        RestorePreset(static_cast<int>(value));
+      }
+      return 0;
+    case effGetProgram:
+      return GetCurrentPresetIdx();
+    case effSetProgramName:
+      if (ptr)
+      {
+        char name[kVstMaxProgNameLen + 1];
+        CopyBounded(name, static_cast<const char*>(ptr), sizeof(name));
+        RenameCurrentPreset(name);
+      }
+      return 0;
+    case effGetProgramName:
+      CopyBounded(ptr, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen);
+      return 0;
+    case effGetProgramNameIndexed:
+      if (const char* name = GetPresetName(index))
+      {
+        CopyBounded(ptr, name, kVstMaxProgNameLen);
+        return 1;
+      }
+      return 0;
+
+    case effGetParamLabel:
+    case effGetParamDisplay:
+    case effGetParamName:
+    {
+      const IParam* param = GetParam(index);
+      if (!param)
+      {
+        CopyBounded(ptr, "", kVstMaxParamStrLen);
+        return 0;
+      }
+      if (opcode == effGetParamName)
+        CopyBounded(ptr, param->GetName(), kVstMaxParamStrLen);
+      else if (opcode == effGetParamLabel)
+        CopyBounded(ptr, param->GetLabel(), kVstMaxParamStrLen);
+      else
+      {
+        WDL_String display;
+        param->GetDisplay(display);
+        CopyBounded(ptr, display.Get(), kVstMaxParamStrLen);
+      }
+      return 1;
+    }
+    case effCanBeAutomated:
+    {
+      const IParam* param = GetParam(index);
+      return param && param->GetCanAutomate() ? 1 : 0;
+    }
+    case effString2Parameter:
+    {
+      IParam* param = GetParam(index);
+      if (!param)
+        return 0;
+      if (!ptr)
+        return 1;
+      double parsed = 0.0;
+      if (!param->StringToValue(static_cast<const char*>(ptr), parsed))
+        return 0;
+      param->Set(parsed);
+      SendParameterValueFromAPI(index, param->GetNormalized(), true);
+      OnParamChange(index, kHost, -1);
+      return 1;
+    }
+
+    case effSetSampleRate:
+      // A rate that is not a positive, finite number leaves the plug-in as it was.
+      if (std::isfinite(opt) && opt > 0.0f)
+      {
+        SetSampleRate(static_cast<double>(opt));
+        OnReset();
+      }
+      return 0;
+    case effSetBlockSize:
+      if (value > 0 && value <= INT32_MAX)
+      {
+        SetBlockSize(static_cast<int>(value));
+        OnReset();
+      }
+      return 0;
+    case effMainsChanged:
+      if (value)
+        OnActivate(true);
+      else
+      {
+        OnActivate(false);
+        OnReset();
+      }
+      return 0;
+
+    case effEditIdle:
+    case effIdle:
+      if (Timer* timer = GetTimer())
+        timer->Poll();
+      return 0;
+
+    case effGetChunk:
+    {
+      if (!ptr)
+        return 0;
+      mState.Clear();
+      SerializeState(mState);
+      *static_cast<void**>(ptr) = mState.GetData();
+      return mState.Size();
+    }
+    case effSetChunk:
+    {
+      // Only a chunk of exactly the length this plug-in writes can be its state; anything else
+      // is refused before a byte is read.
+      IByteChunk probe;
+      SerializeState(probe);
+      if (!ptr || value != probe.Size())
+        return 0;
+      IByteChunk chunk;
+      chunk.PutBytes(ptr, static_cast<int>(value));
+      return UnserializeState(chunk, 0) >= 0 ? 1 : 0;
+    }
+
+    case effConnectInput:
+      SetChannelConnections(kInput, index, 1, value != 0);
+      return 1;
+    case effConnectOutput:
+      SetChannelConnections(kOutput, index, 1, value != 0);
+      return 1;
+    case effSetSpeakerArrangement:
+      return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
+                                   static_cast<const VstSpeakerArrangement*>(ptr))
+               ? 1
+               : 0;
+    case effGetInputProperties:
+      return GetPinProperties(kInput, index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case effGetOutputProperties:
+      return GetPinProperties(kOutput, index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+
+    case effGetPlugCategory:
+      return kPlugCategEffect;
+    case effGetEffectName:
+      CopyBounded(ptr, GetPluginName(), kVstMaxEffectNameLen);
+      return ptr ? 1 : 0;
+    case effGetVendorString:
+      CopyBounded(ptr, GetMfrName(), kVstMaxVendorStrLen);
+      return ptr ? 1 : 0;
+    case effGetProductString:
+      CopyBounded(ptr, GetProductName(), kVstMaxProductStrLen);
+      return ptr ? 1 : 0;
+    case effGetVendorVersion:
+      return GetPluginVersion(true);
+    case effGetVstVersion:
+      return kVstVersion;
+    case effCanDo:
+      return CanDo(static_cast<const char*>(ptr));
+    case effSetProcessPrecision:
+      return value == kVstProcessPrecision32 || value == kVstProcessPrecision64 ? 1 : 0;
+    case effGetNumMidiInputChannels:
+    case effGetNumMidiOutputChannels:
+      return 0;
+
+    default:
+      return 0;
+  }
+}
+
+bool IPlugVST2::SetSpeakerArrangement(const VstSpeakerArrangement* inputs, const VstSpeakerArrangement* outputs)
+{
+  if (!inputs || !outputs)
+    return false;
+  const int nIn = inputs->numChannels;
+  const int nOut = outputs->numChannels;
+  if (!IsLegalIO(nIn, nOut))
+    return false;
+  SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
+  SetChannelConnections(kInput, 0, nIn, true);
+  SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
+  SetChannelConnections(kOutput, 0, nOut, true);
+  return true;
+}
+
+bool IPlugVST2::GetPinProperties(ERoute direction, int channelIdx, VstPinProperties* properties) const
+{
+  if (!properties || channelIdx < 0 || channelIdx >= MaxNChannels(direction))
+    return false;
+  std::memset(properties, 0, sizeof(*properties));
+  // The first two channels of each side are the main pair; further inputs are the sidechain.
+  const bool sidechain = direction == kInput && channelIdx >= 2;
+  const int pairIdx = sidechain ? channelIdx - 2 : channelIdx;
+  const char* prefix = direction == kOutput ? "Out" : (sidechain ? "Sidechain" : "In");
+  std::snprintf(properties->label, sizeof(properties->label), "%s %s", prefix, pairIdx == 0 ? "L" : "R");
+  std::snprintf(properties->shortLabel, sizeof(properties->shortLabel), "%s%s", sidechain ? "SC" : (direction == kOutput ? "O" : "I"),
+                pairIdx == 0 ? "L" : "R");
+  properties->flags = kVstPinIsActive;
+  if (pairIdx == 0)
+    properties->flags |= kVstPinIsStereo;
+  return true;
+}
+
+int IPlugVST2::CanDo(const char* what) const
+{
+  if (!what)
+    return 0;
+  static const char* const kNo[] = {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent",
+                                    "receiveVstTimeInfo", "offline", "midiProgramNames", "bypass"};
+  for (const char* no : kNo)
+  {
+    if (std::strcmp(what, no) == 0)
+      return -1;
+  }
+  static const char* const kYes[] = {"plugAsChannelInsert", "plugAsSend", "1in1out", "2in2out", "2in1out"};
+  for (const char* yes : kYes)
+  {
+    if (std::strcmp(what, yes) == 0)
+      return 1;
+  }
+  return 0;
+}
+
+void IPlugVST2::VSTProcess(AEffect* effect, float** inputs, float** outputs, int32_t nFrames)
+{
+  if (IPlugVST2* plug = FromEffect(effect))
+    plug->ProcessBuffers(inputs, plug->mAEffect.numInputs, outputs, plug->mAEffect.numOutputs, nFrames, true);
+}
+
+void IPlugVST2::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs, int32_t nFrames)
+{
+  if (IPlugVST2* plug = FromEffect(effect))
+    plug->ProcessBuffers(inputs, plug->mAEffect.numInputs, outputs, plug->mAEffect.numOutputs, nFrames, false);
+}
+
+void IPlugVST2::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, int32_t nFrames)
+{
+  if (IPlugVST2* plug = FromEffect(effect))
+    plug->ProcessBuffers(inputs, plug->mAEffect.numInputs, outputs, plug->mAEffect.numOutputs, nFrames);
+}
+
+void IPlugVST2::VSTSetParameter(AEffect* effect, int32_t idx, float value)
+{
+  IPlugVST2* plug = FromEffect(effect);
+  if (!plug)
+    return;
+  IParam* param = plug->GetParam(idx);
+  if (!param || std::isnan(value))
+    return;
+  param->SetNormalized(static_cast<double>(value));
+  plug->SendParameterValueFromAPI(idx, param->GetNormalized(), true);
+  plug->OnParamChange(idx, kHost, -1);
+}
+
+float IPlugVST2::VSTGetParameter(AEffect* effect, int32_t idx)
+{
+  IPlugVST2* plug = FromEffect(effect);
+  const IParam* param = plug ? plug->GetParam(idx) : nullptr;
+  return param ? static_cast<float>(param->GetNormalized()) : 0.0f;
+}
+
+} // namespace iplug

@@ -1,0 +1,65 @@
+#pragma once
+// The VST2 format wrapper: fills the host's plug-in record from the configuration and turns
+// the host's requests into the framework's calls.
+//
+// Threads: the host makes dispatcher requests on its own threads, one at a time (open, close,
+// programs, state, sample rate, block size, switching on and off, editor and idle requests on
+// its user-interface thread); setParameter may come from any thread, also while processing;
+// the process calls come on the audio thread.
+
+#include <cstdint>
+
+#include "iplug/IPlugAPIBase.h"
+#include "iplug/IPlugProcessor.h"
+#include "iplug/vst2/VST2Interface.h"
+
+namespace iplug {
+
+// What the host hands over at creation: its callback.
+struct InstanceInfo
+{
+  vst2::HostCallback mVSTHostCallback = nullptr;
+};
+
+class IPlugVST2 : public IPlugAPIBase, public IPlugProcessor
+{
+public:
+  IPlugVST2(const InstanceInfo& info, const Config& config);
+  ~IPlugVST2() override;
+
+  vst2::AEffect& GetAEffect() { return mAEffect; }
+
+  // Dispatcher thread: stores the latency, writes it into the record and asks the host to
+  // read the record again.
+  void SetLatency(int samples) override;
+  // User-interface thread: tells the host that the plug-in changed a parameter.
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  void BeginInformHostOfParamChange(int paramIdx) override;
+  void EndInformHostOfParamChange(int paramIdx) override;
+
+  // The calls of the plug-in record.
+  static intptr_t VSTDispatcher(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                float opt);
+  static void VSTProcess(vst2::AEffect* effect, float** inputs, float** outputs, int32_t nFrames);
+  static void VSTProcessReplacing(vst2::AEffect* effect, float** inputs, float** outputs, int32_t nFrames);
+  static void VSTProcessDoubleReplacing(vst2::AEffect* effect, double** inputs, double** outputs, int32_t nFrames);
+  static void VSTSetParameter(vst2::AEffect* effect, int32_t idx, float value);
+  static float VSTGetParameter(vst2::AEffect* effect, int32_t idx);
+
+private:
+  intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+  intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+  bool SetSpeakerArrangement(const vst2::VstSpeakerArrangement* inputs, const vst2::VstSpeakerArrangement* outputs);
+  bool GetPinProperties(ERoute direction, int channelIdx, vst2::VstPinProperties* properties) const;
+  int CanDo(const char* what) const;
+
+  vst2::AEffect mAEffect;
+  vst2::HostCallback mHostCallback;
+  // The bytes handed to the host by the last state request; they stay valid until the next one.
+  IByteChunk mState;
+};
+
+// Defined by the plug-in: constructs one instance under a process-wide lock.
+IPlugVST2* MakePlug(const InstanceInfo& info);
+
+} // namespace iplug

@@ -1,0 +1,186 @@
+#pragma once
+// Our declarations of the VST 2.4 binary interface: the plug-in record, the calls between
+// host and plug-in, and the request codes and constants that a Linux host uses. Written from
+// the documented binary layout; only the layout and the numbers matter to a host.
+
+#include <cstdint>
+
+namespace iplug {
+namespace vst2 {
+
+struct AEffect;
+
+using HostCallback = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+using DispatcherProc = intptr_t (*)(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+using ProcessProc = void (*)(AEffect* effect, float** inputs, float** outputs, int32_t sampleFrames);
+using ProcessDoubleProc = void (*)(AEffect* effect, double** inputs, double** outputs, int32_t sampleFrames);
+using SetParameterProc = void (*)(AEffect* effect, int32_t index, float parameter);
+using GetParameterProc = float (*)(AEffect* effect, int32_t index);
+
+constexpr int32_t kEffectMagic = 0x56737450; // 'VstP'
+
+// The plug-in record that the entry point returns. Field order and widths are the binary
+// interface; on 64-bit Linux pointers and intptr_t are 8 bytes.
+struct AEffect
+{
+  int32_t magic;
+  DispatcherProc dispatcher;
+  ProcessProc process;            // old accumulating call
+  SetParameterProc setParameter;
+  GetParameterProc getParameter;
+  int32_t numPrograms;
+  int32_t numParams;
+  int32_t numInputs;
+  int32_t numOutputs;
+  int32_t flags;
+  intptr_t resvd1;
+  intptr_t resvd2;
+  int32_t initialDelay;           // latency in samples
+  int32_t realQualities;
+  int32_t offQualities;
+  float ioRatio;
+  void* object;                   // the plug-in object behind the record
+  void* user;                     // free for the host
+  int32_t uniqueID;
+  int32_t version;
+  ProcessProc processReplacing;
+  ProcessDoubleProc processDoubleReplacing;
+  char future[56];
+};
+
+// AEffect::flags
+enum EEffectFlags : int32_t
+{
+  effFlagsHasEditor = 1 << 0,
+  effFlagsCanReplacing = 1 << 4,
+  effFlagsProgramChunks = 1 << 5,
+  effFlagsIsSynth = 1 << 8,
+  effFlagsNoSoundInStop = 1 << 9,
+  effFlagsCanDoubleReplacing = 1 << 12
+};
+
+// Requests from the host to the plug-in (dispatcher opcodes).
+enum EEffectOpcode : int32_t
+{
+  effOpen = 0,
+  effClose = 1,
+  effSetProgram = 2,
+  effGetProgram = 3,
+  effSetProgramName = 4,
+  effGetProgramName = 5,
+  effGetParamLabel = 6,
+  effGetParamDisplay = 7,
+  effGetParamName = 8,
+  effSetSampleRate = 10,
+  effSetBlockSize = 11,
+  effMainsChanged = 12,
+  effEditGetRect = 13,
+  effEditOpen = 14,
+  effEditClose = 15,
+  effEditIdle = 19,
+  effIdentify = 22,
+  effGetChunk = 23,
+  effSetChunk = 24,
+  effProcessEvents = 25,
+  effCanBeAutomated = 26,
+  effString2Parameter = 27,
+  effGetProgramNameIndexed = 29,
+  effConnectInput = 31,
+  effConnectOutput = 32,
+  effGetInputProperties = 33,
+  effGetOutputProperties = 34,
+  effGetPlugCategory = 35,
+  effSetSpeakerArrangement = 42,
+  effSetBypass = 44,
+  effGetEffectName = 45,
+  effGetVendorString = 47,
+  effGetProductString = 48,
+  effGetVendorVersion = 49,
+  effVendorSpecific = 50,
+  effCanDo = 51,
+  effGetTailSize = 52,
+  effIdle = 53,
+  effGetParameterProperties = 56,
+  effGetVstVersion = 58,
+  effGetSpeakerArrangement = 69,
+  effStartProcess = 71,
+  effStopProcess = 72,
+  effSetProcessPrecision = 77,
+  effGetNumMidiInputChannels = 78,
+  effGetNumMidiOutputChannels = 79
+};
+
+// Requests from the plug-in to the host (host callback opcodes).
+enum EHostOpcode : int32_t
+{
+  audioMasterAutomate = 0,
+  audioMasterVersion = 1,
+  audioMasterIdle = 3,
+  audioMasterIOChanged = 13,
+  audioMasterSizeWindow = 15,
+  audioMasterGetSampleRate = 16,
+  audioMasterGetBlockSize = 17,
+  audioMasterGetProductString = 33,
+  audioMasterCanDo = 37,
+  audioMasterBeginEdit = 43,
+  audioMasterEndEdit = 44
+};
+
+enum EPlugCategory : int32_t
+{
+  kPlugCategUnknown = 0,
+  kPlugCategEffect = 1
+};
+
+enum EProcessPrecision : int32_t
+{
+  kVstProcessPrecision32 = 0,
+  kVstProcessPrecision64 = 1
+};
+
+// Sizes of the text buffers the plug-in writes into. Real hosts hand over larger buffers than
+// the oldest limits (8 characters for parameter texts); every write stays within these.
+constexpr int kVstMaxProgNameLen = 24;
+constexpr int kVstMaxParamStrLen = 32;
+constexpr int kVstMaxEffectNameLen = 32;
+constexpr int kVstMaxVendorStrLen = 64;
+constexpr int kVstMaxProductStrLen = 64;
+
+constexpr int32_t kVstVersion = 2400;
+
+// A channel layout the host proposes with effSetSpeakerArrangement. Only the channel count is
+// read; the speakers that follow it are of no interest to the plug-in.
+struct VstSpeakerArrangement
+{
+  int32_t type;
+  int32_t numChannels;
+};
+
+// effGetInputProperties / effGetOutputProperties
+struct VstPinProperties
+{
+  char label[64];
+  int32_t flags;
+  int32_t arrangementType;
+  char shortLabel[8];
+  char future[48];
+};
+
+enum EPinFlags : int32_t
+{
+  kVstPinIsActive = 1 << 0,
+  kVstPinIsStereo = 1 << 1,
+  kVstPinUseSpeaker = 1 << 2
+};
+
+// The size the host reads from effEditGetRect.
+struct ERect
+{
+  int16_t top;
+  int16_t left;
+  int16_t bottom;
+  int16_t right;
+};
+
+} // namespace vst2
+} // namespace iplug
