@@ -14,6 +14,12 @@
 
 #include <cstdint>
 
+#include "dsp/FIRDelayComp1.h"
+#include "dsp/FIRDelayComp4.h"
+#include "dsp/FIRDelayComp6.h"
+#include "dsp/FIRFilter4.h"
+#include "dsp/HighpassFilter2.h"
+#include "dsp/LowpassFilter2.h"
 #include "plugin/HushkiteConstants.h"
 #include "plugin/SharedValue.h"
 
@@ -33,9 +39,33 @@ public:
   // Thread on which the host closes the instance; processing has stopped.
   ~Hushkite() override;
 
+  // Parameter thread, user-interface thread or dispatcher thread, while the audio thread may be
+  // inside a block: takes the parameter's new value into its mirror and derived values. Never
+  // allocates, locks or designs a filter; designs are handed to the audio thread.
+  void OnParamChange(int paramIdx) override;
+  using HushkitePluginAPI::OnParamChange;
+
+  // Audio thread: de-esses one block. Allocates nothing and takes no lock.
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  // Dispatcher thread (AAX: also the audio thread, before a longer block), while no block
+  // runs: adapts everything to the sample rate. May allocate when a delay line grows.
+  void OnReset() override;
+  // Dispatcher thread, while no block runs: clears the delay lines and the detector when
+  // processing is switched on. Allocates nothing.
+  void OnActivate(bool active) override;
+
 private:
+  friend struct HushkiteInspector; // tests read the members
+
   void InitParameters();
   void MakeFactoryPresets();
+  void ResetDetector();
+  void UpdateReleaseCoeff();
+  // Designs the six biquads for the current frequency, Q and rate, keeping their histories.
+  void DesignBiquads();
+  // After a non-finite sample has passed through the band split, clears the biquads' histories
+  // so that the feedback cannot carry it on for ever.
+  void ClearBiquadHistories();
 
   // Sample-rate band (reset, dispatcher thread; read by the audio thread).
   int32_t mFIRHalfLength = 0;       // FIR half length M
@@ -93,6 +123,26 @@ private:
   SharedValue<float> mReleaseCoeff{0.0f};
   // Detector envelope, audio thread (and reset).
   float mEnvelope = 1e-7f;
+
+  // The ten DSP objects, created by the constructor and deleted by the destructor. Set up by
+  // reset, cleared by activation, run by the audio thread.
+  LowpassFilter2* mLowpass1 = nullptr;
+  LowpassFilter2* mLowpass2 = nullptr;
+  HighpassFilter2* mHighpass1 = nullptr;
+  HighpassFilter2* mHighpass2 = nullptr;
+  HighpassFilter2* mSidechainHighpass1 = nullptr;
+  HighpassFilter2* mSidechainHighpass2 = nullptr;
+  FIRFilter4* mFIRFilter = nullptr;
+  FIRDelayComp1* mRMSWindow = nullptr;
+  FIRDelayComp4* mInputDelay = nullptr;
+  FIRDelayComp6* mLookAheadDelay = nullptr;
+
+  // Set by OnParamChange for a new frequency or slope; the audio thread redesigns the biquads
+  // at the start of its next block, so no design ever overlaps a filter step.
+  SharedValue<bool> mBiquadsNeedRedesign{false};
+  // Audio thread: a non-finite value reached the band split; the biquads' histories are
+  // cleared at the next sample whose inputs are all finite.
+  bool mBandSplitPoisoned = false;
 
   // Set by the audio thread after every block, cleared by the user-interface thread.
   SharedValue<bool> mMetersFresh{false};
