@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+// Delays one channel by a whole number of samples D: a circular buffer with one
+// read-and-write index. Samples are moved, never computed. Only the constructor and SetUpDelay allocate; ClearAudioBuffers
+// and the Process calls do not and may run on the audio thread.
+class FIRDelayComp1
+{
+public:
+  // A delay of 20 samples holding zeros.
+  FIRDelayComp1();
+
+  // Makes this a delay of D samples holding zeros, whatever it held before.
+  void SetUpDelay(int D);
+  // Zeroes every line and restarts at index 0; D and the line lengths stay.
+  void ClearAudioBuffers();
+
+  // Reads the sample that entered D calls ago, then stores the new one in its place.
+  void Process1(float in1, float& out1);
+
+  std::vector<float> mBuffer1;
+  int mDelaySamples = 0;
+  // Where the next call reads the delayed sample and then writes the new one.
+  int mPos = 0;
+};

@@ -1,0 +1,237 @@
+#include "dsp/FIRFilter4.h"
+
+#include <math.h>
+
+#include <algorithm>
+
+namespace
+{
+// Beyond about a million taps 4M + 2 no longer fits an int; no real use comes near.
+constexpr int kMaxHalfLength = 1 << 20;
+// Above a cutoff of about 454 kHz the ten-term window series overflows single precision
+// and the taps turn into NaN; stay well below that at any rate.
+constexpr float kMaxCutoff = 400000.0f;
+
+// A rate that is not a number, below 1 Hz (or denormal, which flush-to-zero turns into a
+// division by zero) or absurdly high cannot be designed for.
+bool IsUsableRate(float rate)
+{
+  return rate >= 1.0f && rate <= 1.0e7f;
+}
+} // namespace
+
+FIRFilter4::FIRFilter4()
+{
+  SetUpFilter(10, 4000.0f, 44100.0f);
+}
+
+void FIRFilter4::SetUpFilter(int M, float fc, float rate)
+{
+  // A filter needs at least the centre tap and one pair around it.
+  if (M < 1)
+    M = 1;
+  else if (M > kMaxHalfLength)
+    M = kMaxHalfLength;
+  // An unusable rate keeps the previous one; the constructor always leaves a valid rate.
+  if (IsUsableRate(rate))
+    mSampleRate = rate;
+
+  mNumTaps = 2 * M + 1;
+  mOrder = 2 * M;
+  mLatency = M;
+  mWritePos = 2 * M;
+
+  const size_t lineLength = static_cast<size_t>(2 * mNumTaps);
+  mBuffer1.resize(lineLength, 0.0f);
+  mBuffer2.resize(lineLength, 0.0f);
+  mBuffer3.resize(lineLength, 0.0f);
+  mBuffer4.resize(lineLength, 0.0f);
+  mCoefficients.resize(static_cast<size_t>(mNumTaps), 0.0f);
+
+  SetFilterFreq(fc);
+}
+
+void FIRFilter4::SetFilterFreq(float fc)
+{
+  // At or above half the rate the high-pass would pass nothing useful, and a cutoff of 0
+  // (or NaN) leaves a low-pass whose taps sum to 0, so its normalisation divides by 0.
+  // Keep the cutoff between 0.001 and 0.49 of the rate (and below kMaxCutoff).
+  float maxFc = mSampleRate * 0.49f;
+  if (maxFc > kMaxCutoff)
+    maxFc = kMaxCutoff;
+  const float minFc = mSampleRate * 0.001f;
+  if (!(fc >= minFc))
+    fc = minFc;
+  else if (fc > maxFc)
+    fc = maxFc;
+
+  const int N = mNumTaps;
+  const int M = mOrder / 2;
+  float* h = mCoefficients.data();
+
+  // 2pi and pi are written as the single-precision 6.28318 and 3.14159 on purpose: the
+  // taps are fixed to the bit, and the full-precision constants would move them.
+  const float wc = (fc / mSampleRate) * 6.28318f;
+
+  // Sinc low-pass without the division by pi; the normalisation below removes the scale.
+  for (int i = 0; i < N; ++i)
+  {
+    const int n = i - M;
+    if (n == 0)
+      h[i] = wc;
+    else
+      h[i] = sinf(wc * static_cast<float>(n)) / static_cast<float>(n);
+  }
+
+  // Kaiser window whose beta grows with the cutoff, independent of the rate.
+  const float beta = ((fc * 1.5f) / 2000.0f) * 3.14159f;
+  const float d = Bessel(beta);
+  const float order = static_cast<float>(mOrder);
+  for (int i = 0; i < N; ++i)
+  {
+    const float t = (static_cast<float>(2 * i) / order) - 1.0f;
+    h[i] = (Bessel(beta * sqrtf(1.0f - t * t)) / d) * h[i];
+  }
+
+  // Unit gain at DC: multiply by the reciprocal of the sum, computed once.
+  float sum = 0.0f;
+  for (int i = 0; i < N; ++i)
+    sum += h[i];
+  const float r = 1.0f / sum;
+  for (int i = 0; i < N; ++i)
+    h[i] *= r;
+
+  // Spectral inversion: a unit impulse at the centre minus the low-pass.
+  for (int i = 0; i < N; ++i)
+    h[i] = -h[i];
+  h[mLatency] += 1.0f;
+}
+
+float FIRFilter4::Bessel(float x)
+{
+  // Exactly these ten terms, k = 0 added last; no library I0 takes their place.
+  static constexpr float kFactorials[9] = {1.0f, 2.0f, 6.0f, 24.0f, 120.0f,
+                                           720.0f, 5040.0f, 40320.0f, 362880.0f};
+  const float y = x * 0.5f;
+  float s = 0.0f;
+  for (int k = 1; k <= 9; ++k)
+  {
+    const float term = powf(y, static_cast<float>(k)) / kFactorials[k - 1];
+    s += term * term;
+  }
+  return s + 1.0f;
+}
+
+int FIRFilter4::GetLatency()
+{
+  return mLatency;
+}
+
+void FIRFilter4::ClearAudioBuffers()
+{
+  std::fill(mBuffer1.begin(), mBuffer1.end(), 0.0f);
+  std::fill(mBuffer2.begin(), mBuffer2.end(), 0.0f);
+  std::fill(mBuffer3.begin(), mBuffer3.end(), 0.0f);
+  std::fill(mBuffer4.begin(), mBuffer4.end(), 0.0f);
+}
+
+// The write position walks down from 2M to 0 and wraps to 2M: a cycle of N positions.
+// Each channel sums its own taps in increasing i, so Process2 and Process4 give channel
+// for channel the same bits as Process1.
+
+void FIRFilter4::Process1(float in1, float& out1)
+{
+  int p = mWritePos - 1;
+  if (p < 0)
+    p = mOrder;
+  mWritePos = p;
+
+  const int N = mNumTaps;
+  const int M = mLatency;
+  const float* h = mCoefficients.data();
+
+  float* x1 = mBuffer1.data() + p;
+  x1[0] = in1;
+  x1[N] = in1;
+
+  // Symmetric taps: fold the window so each pair shares one multiplication.
+  float acc1 = 0.0f;
+  for (int i = 0; i < M; ++i)
+    acc1 += h[i] * (x1[i] + x1[2 * M - i]);
+  out1 = acc1 + h[M] * x1[M];
+}
+
+void FIRFilter4::Process2(float in1, float in2, float& out1, float& out2)
+{
+  int p = mWritePos - 1;
+  if (p < 0)
+    p = mOrder;
+  mWritePos = p;
+
+  const int N = mNumTaps;
+  const int M = mLatency;
+  const float* h = mCoefficients.data();
+
+  float* x1 = mBuffer1.data() + p;
+  float* x2 = mBuffer2.data() + p;
+  x1[0] = in1;
+  x1[N] = in1;
+  x2[0] = in2;
+  x2[N] = in2;
+
+  float acc1 = 0.0f;
+  float acc2 = 0.0f;
+  for (int i = 0; i < M; ++i)
+  {
+    const float hi = h[i];
+    acc1 += hi * (x1[i] + x1[2 * M - i]);
+    acc2 += hi * (x2[i] + x2[2 * M - i]);
+  }
+  const float hm = h[M];
+  out1 = acc1 + hm * x1[M];
+  out2 = acc2 + hm * x2[M];
+}
+
+void FIRFilter4::Process4(float in1, float in2, float in3, float in4,
+                          float& out1, float& out2, float& out3, float& out4)
+{
+  int p = mWritePos - 1;
+  if (p < 0)
+    p = mOrder;
+  mWritePos = p;
+
+  const int N = mNumTaps;
+  const int M = mLatency;
+  const float* h = mCoefficients.data();
+
+  float* x1 = mBuffer1.data() + p;
+  float* x2 = mBuffer2.data() + p;
+  float* x3 = mBuffer3.data() + p;
+  float* x4 = mBuffer4.data() + p;
+  x1[0] = in1;
+  x1[N] = in1;
+  x2[0] = in2;
+  x2[N] = in2;
+  x3[0] = in3;
+  x3[N] = in3;
+  x4[0] = in4;
+  x4[N] = in4;
+
+  float acc1 = 0.0f;
+  float acc2 = 0.0f;
+  float acc3 = 0.0f;
+  float acc4 = 0.0f;
+  for (int i = 0; i < M; ++i)
+  {
+    const float hi = h[i];
+    acc1 += hi * (x1[i] + x1[2 * M - i]);
+    acc2 += hi * (x2[i] + x2[2 * M - i]);
+    acc3 += hi * (x3[i] + x3[2 * M - i]);
+    acc4 += hi * (x4[i] + x4[2 * M - i]);
+  }
+  const float hm = h[M];
+  out1 = acc1 + hm * x1[M];
+  out2 = acc2 + hm * x2[M];
+  out3 = acc3 + hm * x3[M];
+  out4 = acc4 + hm * x4[M];
+}

@@ -1,0 +1,74 @@
+#include "dsp/HighpassFilter2.h"
+
+#include "dsp/BiquadDesign.h"
+
+void HighpassFilter2::SetFilter(float sampleRate, float Q, float freq)
+{
+  GuardBiquadDesign(sampleRate, Q, freq);
+
+  // 2pi is written as the single-precision 6.28318 on purpose: the coefficients are
+  // fixed to the bit, and the full-precision constant would move them.
+  const float w0 = (freq * 6.28318f) / sampleRate;
+  float sinW0;
+  float cosW0;
+  SinCosW0(w0, sinW0, cosW0);
+  const float alpha = sinW0 / (Q + Q);
+
+  mW0 = w0;
+  mAlpha = alpha;
+  mCosW0 = cosW0;
+
+  const float a0 = alpha + 1.0f;
+  mA0 = a0;
+  mA1 = (cosW0 * -2.0f) / a0;
+  mA2 = (1.0f - alpha) / a0;
+  mB0 = ((cosW0 + 1.0f) * 0.5f) / a0;
+  mB1 = (-1.0f - cosW0) / a0;
+  mB2 = mB0;
+}
+
+void HighpassFilter2::ResetFilter(float sampleRate, float Q, float freq)
+{
+  SetFilter(sampleRate, Q, freq);
+  mX1L = 0.0f;
+  mY1L = 0.0f;
+  mX2L = 0.0f;
+  mY2L = 0.0f;
+  mX1R = 0.0f;
+  mY1R = 0.0f;
+  mX2R = 0.0f;
+  mY2R = 0.0f;
+  mOutL = 0.0f;
+  mOutR = 0.0f;
+}
+
+void HighpassFilter2::Process(float in, float& out)
+{
+  const float y = (((mB0 * in + mB1 * mX1L) + mB2 * mX2L) - mA1 * mY1L) - mA2 * mY2L;
+  mOutL = y;
+  mX2L = mX1L;
+  mX1L = in;
+  mY2L = mY1L;
+  mY1L = y;
+  out = mOutL;
+}
+
+void HighpassFilter2::Process2(float inL, float inR, float& outL, float& outR)
+{
+  const float yL = (((mB0 * inL + mB1 * mX1L) + mB2 * mX2L) - mA1 * mY1L) - mA2 * mY2L;
+  mOutL = yL;
+  mX2L = mX1L;
+  mX1L = inL;
+  mY2L = mY1L;
+  mY1L = yL;
+
+  const float yR = (((mB0 * inR + mB1 * mX1R) + mB2 * mX2R) - mA1 * mY1R) - mA2 * mY2R;
+  mOutR = yR;
+  mX2R = mX1R;
+  mX1R = inR;
+  mY2R = mY1R;
+  mY1R = yR;
+
+  outL = mOutL;
+  outR = mOutR;
+}
