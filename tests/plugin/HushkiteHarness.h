@@ -135,13 +135,14 @@ public:
 
   // Processes whole signals (one vector per input channel 0..3; missing channels are silent)
   // in blocks of blockSize; returns the two outputs.
-  std::vector<std::vector<double>> Process(const std::vector<std::vector<double>>& in, int blockSize = 512)
+  std::vector<std::vector<double>> Process(const std::vector<std::vector<double>>& in, int blockSize = 512,
+                                           double outputFill = 0.0)
   {
     const size_t n = in.empty() ? 0 : in[0].size();
     std::vector<std::vector<double>> inputs(4, std::vector<double>(n, 0.0));
     for (size_t c = 0; c < in.size() && c < 4; ++c)
       inputs[c] = in[c];
-    std::vector<std::vector<double>> outputs(2, std::vector<double>(n, 0.0));
+    std::vector<std::vector<double>> outputs(2, std::vector<double>(n, outputFill));
     for (size_t done = 0; done < n; done += static_cast<size_t>(blockSize))
     {
       const int frames = static_cast<int>(std::min(n - done, static_cast<size_t>(blockSize)));
