@@ -6,7 +6,8 @@
 
 namespace
 {
-// Beyond about a million taps 4M + 2 no longer fits an int; no real use comes near.
+// 4M + 2 must fit an int (it stops fitting near M = 537 million); a million is far beyond
+// any use and keeps the time a design takes bounded.
 constexpr int kMaxHalfLength = 1 << 20;
 // Above a cutoff of about 454 kHz the ten-term window series overflows single precision
 // and the taps turn into NaN; stay well below that at any rate.
@@ -53,9 +54,9 @@ void FIRFilter4::SetUpFilter(int M, float fc, float rate)
 
 void FIRFilter4::SetFilterFreq(float fc)
 {
-  // At or above half the rate the high-pass would pass nothing useful, and a cutoff of 0
-  // (or NaN) leaves a low-pass whose taps sum to 0, so its normalisation divides by 0.
-  // Keep the cutoff between 0.001 and 0.49 of the rate (and below kMaxCutoff).
+  // At or above half the rate the sinc aliases and the split means nothing, and a cutoff
+  // of 0 (or NaN) leaves a low-pass whose taps sum to 0, so its normalisation divides by
+  // 0. Keep the cutoff between 0.001 and 0.49 of the rate, and below kMaxCutoff.
   float maxFc = mSampleRate * 0.49f;
   if (maxFc > kMaxCutoff)
     maxFc = kMaxCutoff;
@@ -107,7 +108,7 @@ void FIRFilter4::SetFilterFreq(float fc)
   h[mLatency] += 1.0f;
 }
 
-float FIRFilter4::Bessel(float x)
+float FIRFilter4::Bessel(float x) const
 {
   // Exactly these ten terms, k = 0 added last; no library I0 takes their place.
   static constexpr float kFactorials[9] = {1.0f, 2.0f, 6.0f, 24.0f, 120.0f,
@@ -122,7 +123,7 @@ float FIRFilter4::Bessel(float x)
   return s + 1.0f;
 }
 
-int FIRFilter4::GetLatency()
+int FIRFilter4::GetLatency() const
 {
   return mLatency;
 }

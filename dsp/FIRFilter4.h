@@ -18,8 +18,8 @@ public:
   // Designs the taps for cutoff fc at the stored size and rate; history is kept.
   void SetFilterFreq(float fc);
   // The first ten terms of the power series of I0(x), the Kaiser window's function.
-  float Bessel(float x);
-  int GetLatency();
+  float Bessel(float x) const;
+  int GetLatency() const;
   // Zeroes the four delay lines; the taps and the write position stay.
   void ClearAudioBuffers();
 
