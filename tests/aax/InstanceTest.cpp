@@ -92,17 +92,21 @@ TEST(AAXInstance, InitialisationRefusesWhatNoHostMayPass)
   EXPECT_EQ(instance->RenderAudio(&info), kAAXErrorNotInitialized);
 }
 
-TEST(AAXInstance, LatencyReadBackMatchesWhatTheHostWasTold)
+TEST(AAXInstance, InitialisationReportsTheLatencyOfTheRateBand)
 {
-  for (double rate : {44100.0, 96000.0, 192000.0})
+  const struct
+  {
+    double rate;
+    int32_t latency;
+  } cases[] = {{44100.0, 250}, {48000.0, 250}, {96000.0, 500}, {192000.0, 1000}};
+  for (const auto& c : cases)
   {
     AAXInstance instance;
-    ASSERT_EQ(instance.Initialize(rate, 2, 2), kAAXSuccess);
-    const auto& reported = instance.controller().latencies;
-    const int32_t expected = reported.empty() ? MakeHushkiteConfig().latency : reported.back();
+    ASSERT_EQ(instance.Initialize(c.rate, 2, 2), kAAXSuccess);
+    EXPECT_EQ(instance.controller().latencies, std::vector<int32_t>({c.latency})) << c.rate;
     int32_t latency = -1;
     ASSERT_EQ(instance->GetSignalLatency(&latency), kAAXSuccess);
-    EXPECT_EQ(latency, expected) << rate;
+    EXPECT_EQ(latency, c.latency) << c.rate;
     EXPECT_EQ(instance->GetSignalLatency(nullptr), kAAXErrorNullArgument);
   }
 }
