@@ -1,6 +1,7 @@
 #include "host/AudioFile.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,25 @@ std::string DescribeFormat(int format)
 {
   return FormatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " +
          FormatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
+}
+
+int MajorFormatOfName(const std::string& path)
+{
+  std::string extension = std::filesystem::path(path).extension().string();
+  if (extension.size() < 2)
+    return 0;
+  extension = extension.substr(1);
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(count));
+  for (int i = 0; i < count; ++i)
+  {
+    SF_FORMAT_INFO info{};
+    info.format = i;
+    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) == 0 && info.extension &&
+        strcasecmp(info.extension, extension.c_str()) == 0)
+      return info.format;
+  }
+  return 0;
 }
 
 AudioFileReader::AudioFileReader(const std::string& path, const std::string& role) : mPath(path), mRole(role)

@@ -72,3 +72,5 @@ private:
 
 // "WAV (Microsoft), Signed 16 bit PCM", from libsndfile's names of the format.
 std::string DescribeFormat(int format);
+// The major format (SF_FORMAT_WAV, ...) whose usual file name extension `path` has, or 0.
+int MajorFormatOfName(const std::string& path);

@@ -127,6 +127,10 @@ int Run(const Options& options)
   }
 
   const int outputFormat = options.format == "float" ? (SF_FORMAT_WAV | SF_FORMAT_FLOAT) : input.Format();
+  const int namedFormat = MajorFormatOfName(options.output);
+  if (namedFormat != 0 && namedFormat != (outputFormat & SF_FORMAT_TYPEMASK))
+    std::cerr << "hushkite-render: warning: \"" << options.output << "\" is written as "
+              << DescribeFormat(outputFormat) << ", whatever its name says\n";
   AudioFileWriter output(options.output, outputFormat, input.Channels(), input.SampleRate());
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO) &&
                             static_cast<double>(input.Frames()) > ProgressBar::kMinSeconds * input.SampleRate();

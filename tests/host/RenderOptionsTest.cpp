@@ -186,3 +186,22 @@ TEST(RenderProgress, BarOnATerminalOnly)
   ASSERT_EQ(piped.exitStatus, 0) << piped.err;
   EXPECT_EQ(piped.err, "");
 }
+
+// The output takes the input's format whatever its name; a name that promises another format
+// gets a warning, and one that matches gets none.
+TEST(RenderOutputFormat, NameOfAnotherFormatIsWarnedAbout)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"));
+  const ProcessResult misnamed = RunRender({folder.Path("in.wav"), folder.Path("out.flac")});
+  ASSERT_EQ(misnamed.exitStatus, 0) << misnamed.err;
+  EXPECT_NE(misnamed.err.find("warning: \"" + folder.Path("out.flac") + "\" is written as WAV"), std::string::npos)
+    << misnamed.err;
+  SF_INFO info{};
+  ReadAudio(folder.Path("out.flac"), &info);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+  const ProcessResult named = RunRender({folder.Path("in.wav"), folder.Path("out.wav")});
+  ASSERT_EQ(named.exitStatus, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+}
