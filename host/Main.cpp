@@ -86,8 +86,8 @@ int Run(const Options& options)
     }
     if (!options.preset.empty())
       presetIndex = catalogue.FindPreset(options.preset);
-    for (const std::string& spec : options.settings)
-      settings.push_back(catalogue.ParseSetting(spec));
+    for (const std::string& assignment : options.settings)
+      settings.push_back(catalogue.ParseSetting(assignment));
   }
 
   AudioFileReader input(options.input, "input");

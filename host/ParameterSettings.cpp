@@ -204,15 +204,15 @@ int ParameterCatalogue::FindPreset(const std::string& name) const
   throw RenderError("unknown preset \"" + name + "\"; the presets are " + JoinQuoted(mPresetNames));
 }
 
-ParameterSetting ParameterCatalogue::ParseSetting(const std::string& spec)
+ParameterSetting ParameterCatalogue::ParseSetting(const std::string& assignment)
 {
-  const auto equals = spec.find('=');
+  const auto equals = assignment.find('=');
   if (equals == std::string::npos)
-    throw RenderError("--set takes \"NAME=VALUE\", not \"" + spec + "\"");
-  const std::string name = Trim(spec.substr(0, equals));
-  const std::string value = Trim(spec.substr(equals + 1));
+    throw RenderError("--set takes \"NAME=VALUE\", not \"" + assignment + "\"");
+  const std::string name = Trim(assignment.substr(0, equals));
+  const std::string value = Trim(assignment.substr(equals + 1));
   if (name.empty())
-    throw RenderError("--set \"" + spec + "\" names no parameter");
+    throw RenderError("--set \"" + assignment + "\" names no parameter");
 
   const ParameterInfo& param = Describe(FindParam(name));
   ParameterSetting setting;
@@ -220,7 +220,7 @@ ParameterSetting ParameterCatalogue::ParseSetting(const std::string& spec)
   setting.name = param.name;
   const std::string takes = "\"" + param.name + "\" takes " + param.RangeText();
   if (value.empty())
-    throw RenderError("--set \"" + spec + "\" gives no value: " + takes);
+    throw RenderError("--set \"" + assignment + "\" gives no value: " + takes);
 
   if (param.enumerated)
   {

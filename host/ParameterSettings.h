@@ -58,7 +58,7 @@ public:
   int FindPreset(const std::string& name) const;
   // Checks "NAME=VALUE": a known name, a value in range (plain units, optionally followed by
   // the unit) or, for an enumerated parameter, one of its texts or indices. Throws RenderError.
-  ParameterSetting ParseSetting(const std::string& spec);
+  ParameterSetting ParseSetting(const std::string& assignment);
 
   // The listing of --list.
   std::string Listing();
