@@ -267,6 +267,8 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       return GetPluginVersion(true);
     case effGetVstVersion:
       return kVstVersion;
+    case effVendorSpecific:
+      return VSTVendorSpecific(index, value, ptr, opt);
     case effCanDo:
       return CanDo(static_cast<const char*>(ptr));
     case effSetProcessPrecision:
