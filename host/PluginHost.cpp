@@ -184,13 +184,6 @@ void PluginInstance::SetLayout(int mainChannels, int sidechainChannels)
   if (Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<intptr_t>(&in), &out) == 0)
     throw RenderError("the plug-in refuses " + std::to_string(arrangedInputs) + " input and " +
                       std::to_string(outputs) + " output channels");
-  // The sidechain sits at input channels 2 and 3 whatever the main input; a mono input leaves
-  // channel 1 empty, so its connections are set channel by channel.
-  if (mainChannels == 1 && sidechainChannels > 0)
-  {
-    Dispatch(effConnectInput, 1, 0);
-    Dispatch(effConnectInput, 2, 1);
-  }
 }
 
 void PluginInstance::SwitchOn()

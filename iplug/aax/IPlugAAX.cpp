@@ -32,14 +32,8 @@ IPlugAAX::IPlugAAX(const InstanceInfo& /*info*/, const Config& config)
 {
   mReportedLatency.store(GetLatency(), std::memory_order_relaxed);
   // The sidechain comes after the widest main input bus.
-  if (HasSidechainInput())
-  {
-    int widestMain = 0;
-    for (const IOConfig& io : GetIOConfigs())
-      widestMain = std::max(widestMain, io.mInputBuses.front());
-    if (widestMain < MaxNChannels(kInput))
-      mSidechainChannel = widestMain;
-  }
+  if (HasSidechainInput() && WidestFirstInputBus() < MaxNChannels(kInput))
+    mSidechainChannel = WidestFirstInputBus();
   CreateTimer();
   sNInstances.fetch_add(1, std::memory_order_relaxed);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "plugin/HushkiteMeterRequest.h"
 #include "support/VST2TestHost.h"
 
 using namespace iplug::vst2;
@@ -94,5 +95,40 @@ TEST(VST2Connections, SidechainOnlyWhenTheHostProvidesIt)
     for (int i = 1000; i < kFrames; ++i)
       energy += b.out[0][i] * b.out[0][i];
     EXPECT_EQ(energy > 1.0, c.reduces) << c.what;
+  }
+}
+
+TEST(VST2Connections, EachDeclaredBusHasItsOwnPins)
+{
+  // Pins 0 and 1 are the main pair, pins 2 and 3 the sidechain, whatever the layout: a mono
+  // input with a mono sidechain ("1.1-1", two channels in) uses pins 0 and 2.
+  const struct
+  {
+    int nIn, nOut;
+    bool pinConnected[4];
+  } cases[] = {{1, 1, {true, false, false, false}}, {2, 1, {true, false, true, false}},
+               {2, 2, {true, true, false, false}},  {3, 2, {true, true, true, false}},
+               {4, 2, {true, true, true, true}}};
+  for (const auto& c : cases)
+  {
+    // EXT SC with a loud tone on one sidechain pin at a time: only a connected sidechain pin
+    // reaches the detector.
+    for (int pin = 2; pin < 4; ++pin)
+    {
+      VST2Instance plug;
+      plug.Start(48000.0f, kFrames);
+      plug.SetSpeakerArrangement(c.nIn, c.nOut);
+      ASSERT_TRUE(plug.SetParameterText(9, "EXT SC"));
+      ASSERT_TRUE(plug.SetParameterText(2, "-30"));
+      Buffers b;
+      b.in[pin] = Tone(9000, 0.8);
+      b.ins[pin] = b.in[pin].data();
+      plug.ProcessDouble(b.ins, b.outs, kFrames);
+      HushkiteMeterReport report{};
+      ASSERT_EQ(plug.Dispatch(effVendorSpecific, kHushkiteMeterRequest, sizeof(report), &report), 1);
+      // In mono, scR follows scL (pin 2); in stereo, pin 3 feeds scR only with pin 2 connected.
+      const bool heard = pin == 2 ? c.pinConnected[2] : (c.nOut == 2 && c.pinConnected[2] && c.pinConnected[3]);
+      EXPECT_EQ(report.reductionActive == 1, heard) << c.nIn << "-" << c.nOut << " pin " << pin;
+    }
   }
 }
