@@ -49,6 +49,8 @@ struct HushkiteInspector
     return state;
   }
 
+  std::vector<float> FIRCoefficients() const { return p.mFIRFilter->mCoefficients; }
+
 private:
   template <typename Biquad>
   static void AppendBiquad(std::vector<float>& state, const Biquad& f)
