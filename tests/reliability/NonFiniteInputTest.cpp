@@ -187,3 +187,58 @@ TEST(NonFiniteInput, HugeFiniteSamplesGiveFiniteOutput)
     }
   }
 }
+
+// A split that is not running keeps its history for when it is chosen again. Non-finite input
+// that reached it before the switch must not come back out of that history: after a burst the
+// host switches the crossover (or the sidechain) away and back, long after the bound, and the
+// output stays finite.
+TEST(NonFiniteInput, NoBadSamplesComeBackAfterASwitch)
+{
+  const struct
+  {
+    const char* name;
+    int param;      // the switch that is moved away and back
+    float during;   // its value during the burst and after the return
+    float away;
+  } cases[] = {
+    {"linear phase, away to LWR", kParamXover, 1.0f, 0.0f},
+    {"LWR, away to linear phase", kParamXover, 0.0f, 1.0f},
+    {"LWR 24 dB, away to 12 dB", kParamSlope, 1.0f, 0.0f},
+    {"linear phase with EXT SC, away to INT SC", kParamExtSC, 1.0f, 0.0f},
+  };
+  for (const auto& c : cases)
+  {
+    for (double badValue : {kNaN, kInf})
+    {
+      SCOPED_TRACE(testing::Message() << c.name << ", value " << badValue);
+      DirectInstance plug;
+      plug.Start(48000.0f, 64);
+      plug.SetSpeakerArrangement(4, 2);
+      if (c.param == kParamExtSC)
+        plug.SetParameter(kParamXover, 1.0f);
+      plug.SetParameter(c.param, c.during);
+
+      Buffers block(64);
+      SibilantProgramme programme(48000.0, 4);
+      auto run = [&](int blocks, bool bad) {
+        bool finite = true;
+        for (int b = 0; b < blocks; ++b)
+        {
+          programme.Fill(block, 0, 64);
+          if (bad)
+            for (auto& channel : block.in)
+              std::fill(channel.begin() + 10, channel.begin() + 20, badValue);
+          plug.ProcessDouble(block.inPtrs, block.outPtrs, 64);
+          finite = finite && AllFinite(block.out[0]) && AllFinite(block.out[1]);
+        }
+        return finite;
+      };
+      run(50, false);
+      run(1, true); // the last block of the burst: the switch follows right after it
+      plug.SetParameter(c.param, c.away);
+      run(1000, false); // far beyond the bound
+      plug.SetParameter(c.param, c.during);
+      EXPECT_TRUE(run(100, false));
+    }
+  }
+}
