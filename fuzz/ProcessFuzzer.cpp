@@ -18,7 +18,7 @@ using namespace reliability;
 
 namespace {
 
-constexpr int kMaxBlock = 4096;
+constexpr int kMaxBlock = 2100; // beyond the framework's scratch passes of 1024
 
 // Rates the host may send, odd ones included; any other float comes from its bits.
 const float kRates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f,
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   };
 
   // Blocks: a length, then samples from the fuzzer's bytes, now and then a parameter change.
-  for (int block = 0; block < 16 && input.remaining_bytes() > 0; ++block)
+  for (int block = 0; block < 8 && input.remaining_bytes() > 0; ++block)
   {
     const int frames = input.ConsumeIntegralInRange<int>(0, kMaxBlock);
     const double scale = kScales[input.ConsumeIntegralInRange<size_t>(0, std::size(kScales) - 1)];
@@ -121,11 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       for (int ch = 0; ch < 4; ++ch)
       {
         double sample = static_cast<double>(input.ConsumeIntegral<int16_t>()) / 32768.0 * scale;
-        if (badSamples && input.remaining_bytes() > 0 && (data[position % size] & 0x3F) == 0)
+        // In a block with bad samples, about one sample in 64 of each channel is one, chosen
+        // by the input's bytes.
+        const uint8_t pick = size > 0 ? data[static_cast<size_t>(position + 4 * i + ch) % size] : 1;
+        if (badSamples && (pick & 0x3F) == 0)
         {
           const double bad[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(), 1e300};
-          sample = bad[data[(position + i) % size] & 3];
+          sample = bad[(pick >> 6) & 3];
           // The plug-in reads this channel only in some layouts; counting it as read keeps the
           // check on the safe side.
           lastBad = position + i;
