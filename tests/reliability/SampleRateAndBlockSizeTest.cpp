@@ -56,7 +56,7 @@ TEST(SampleRates, EveryRateHasADefinedAnswerAndStaysStable)
       ASSERT_EQ(inspect.LookAhead(), band.lookAhead);
 
       Buffers buffers(kFrames);
-      SibilantProgramme(std::isfinite(c.effectiveRate) ? c.effectiveRate : 48000.0, 7).Fill(buffers, 0, kFrames);
+      SibilantProgramme(c.effectiveRate, 7).Fill(buffers, 0, kFrames);
       ProcessInBlocks(plug, buffers, 512);
       // Stable filters: the output stays finite and within the largest gain of the paths
       // (HF lift 10 dB, times the small overshoot of the band split).
@@ -72,13 +72,16 @@ TEST(SampleRates, EveryRateHasADefinedAnswerAndStaysStable)
 
       // Bypassed, the plug-in passes its input delayed by exactly the latency it reported.
       plug.SetParameter(kParamBypass, 1.0f);
+      SibilantProgramme(c.effectiveRate, 8).Fill(buffers, 0, kFrames);
       ProcessInBlocks(plug, buffers, 512);
-      SibilantProgramme(48000.0, 8).Fill(buffers, 0, kFrames);
-      const std::vector<double> input = buffers.in[0];
-      ProcessInBlocks(plug, buffers, 512);
-      for (int i = latency; i < kFrames; ++i)
-        ASSERT_EQ(buffers.out[0][static_cast<size_t>(i)], static_cast<double>(static_cast<float>(input[static_cast<size_t>(i - latency)])))
-          << "sample " << i;
+      for (size_t ch = 0; ch < 2; ++ch)
+      {
+        for (int i = latency; i < kFrames; ++i)
+        {
+          const float delayed = static_cast<float>(buffers.in[ch][static_cast<size_t>(i - latency)]);
+          ASSERT_EQ(buffers.out[ch][static_cast<size_t>(i)], static_cast<double>(delayed)) << "channel " << ch << ", sample " << i;
+        }
+      }
     }
   }
 }
