@@ -146,8 +146,8 @@ private:
   // Set by OnParamChange for a new frequency or slope; the audio thread redesigns the biquads
   // at the start of its next block, so no design ever overlaps a filter step.
   SharedValue<bool> mBiquadsNeedRedesign{false};
-  // Audio thread: a non-finite value reached the band split; the biquads' histories are
-  // cleared at the next sample whose inputs are all finite.
+  // Audio thread: a non-finite value reached the band split; the biquads' histories and the
+  // FIR's lines are cleared at the next sample whose inputs are all finite.
   bool mBandSplitPoisoned = false;
 
   // Set by the audio thread after every block, cleared by the user-interface thread.

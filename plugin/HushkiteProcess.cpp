@@ -91,11 +91,13 @@ void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
     const float scL = static_cast<float>(scLBuffer[i]);
     const float scR = static_cast<float>(scRBuffer[i]);
 
-    // A non-finite sample that reached the biquads stays in their feedback for ever: once the
-    // inputs are finite again, their histories start afresh.
+    // A non-finite sample that reached the biquads stays in their feedback for ever, and one in
+    // the FIR's lines stays there while the other split is chosen, to come out when it is
+    // chosen again: once the inputs are finite again, both splits' histories start afresh.
     if (mBandSplitPoisoned && IsFinite(inL) && IsFinite(inR) && IsFinite(scL) && IsFinite(scR))
     {
       ClearBiquadHistories();
+      mFIRFilter->ClearAudioBuffers();
       mBandSplitPoisoned = false;
     }
 

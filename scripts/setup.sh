@@ -10,6 +10,8 @@ packages=(
   libsndfile1-dev libcli11-dev
   # the built-in example: speech, resampling and the spectrograms
   espeak-ng sox
+  # the fuzzers: clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -14,3 +14,15 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 bash scripts/build.sh build-asan address,undefined
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# ---- Reliability -------------------------------------------------------------------------
+# The Release tests above include the allocation counting and a long run of a few minutes of
+# audio; HUSHKITE_LONG_RUN=1 bash scripts/test.sh makes that an hour. Then every suite under
+# ThreadSanitizer, the thread stress test among them (the long run, on one thread, is left out
+# there), and each fuzz target for a bounded time (HUSHKITE_FUZZ_SECONDS, default 40).
+echo "== ThreadSanitizer build and tests"
+bash scripts/build.sh build-tsan thread
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -E '^LongRun[.]'
+
+echo "== Fuzzing the host interface (clang, AddressSanitizer + UndefinedBehaviorSanitizer)"
+bash fuzz/run.sh
