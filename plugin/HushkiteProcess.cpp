@@ -39,7 +39,7 @@ void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
   DenormalGuard denormalGuard;
 
   // Hand-overs from the parameter threads: new biquad coefficients before the first sample.
-  if (mBiquadsNeedRedesign.Exchange(false))
+  if (mBiquadsNeedRedesign.Take(false))
     DesignBiquads();
 
   // Connections and routing, fixed for the block.
@@ -397,6 +397,6 @@ void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
   mMetersFresh.Store(true);
 
   // A new frequency or crossover kind reaches the FIR here, between blocks, on this thread.
-  if (mFIRNeedsRedesign.Exchange(false))
+  if (mFIRNeedsRedesign.Take(false))
     mFIRFilter->SetFilterFreq(mFreq.Load());
 }

@@ -164,8 +164,8 @@ void Hushkite::OnParamChange(int paramIdx)
   {
     case kParamFreq:
       mFreq.Store(x);
-      mBiquadsNeedRedesign.Store(true);
-      mFIRNeedsRedesign.Store(true);
+      mBiquadsNeedRedesign.Publish(true);
+      mFIRNeedsRedesign.Publish(true);
       break;
     case kParamHFLift:
       mHFLiftDB.Store(x);
@@ -204,12 +204,12 @@ void Hushkite::OnParamChange(int paramIdx)
       const bool slope24 = v != 0.0;
       mSlope24.Store(slope24);
       mFilterQ.Store(kQBySlope[slope24 ? 1 : 0]);
-      mBiquadsNeedRedesign.Store(true);
+      mBiquadsNeedRedesign.Publish(true);
       break;
     }
     case kParamXover:
       mLinearPhase.Store(v != 0.0);
-      mFIRNeedsRedesign.Store(true);
+      mFIRNeedsRedesign.Publish(true);
       break;
     case kParamSplitMode:
       mSplitBand.Store(v != 0.0);

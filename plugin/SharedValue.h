@@ -19,6 +19,12 @@ public:
   void Store(T value) { mValue.store(value, std::memory_order_relaxed); }
   T Exchange(T value) { return mValue.exchange(value, std::memory_order_relaxed); }
 
+  // For a flag that announces other values: the writer stores those values first, then
+  // publishes the flag; the reader that takes the flag sees them. (Both are plain moves and
+  // an exchange on x86.)
+  void Publish(T value) { mValue.store(value, std::memory_order_release); }
+  T Take(T value) { return mValue.exchange(value, std::memory_order_acquire); }
+
 private:
   static_assert(std::atomic<T>::is_always_lock_free, "shared members must be lock-free");
   std::atomic<T> mValue;
