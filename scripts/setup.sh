@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the editor: Cairo with FreeType, Xlib; the window tests: Xvfb and the X test extension
+  libcairo2-dev libfreetype-dev libx11-dev libxtst-dev xvfb
 )
 
 missing=()
