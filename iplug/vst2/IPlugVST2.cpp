@@ -1,5 +1,7 @@
 #include "iplug/vst2/IPlugVST2.h"
 
+#include "iplug/igraphics/IGraphics.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +90,12 @@ void IPlugVST2::BeginInformHostOfParamChange(int paramIdx)
 void IPlugVST2::EndInformHostOfParamChange(int paramIdx)
 {
   CallHost(audioMasterEndEdit, paramIdx);
+}
+
+void IPlugVST2::EditorResizeFromUI(int width, int height)
+{
+  IGEditorDelegate::EditorResizeFromUI(width, height);
+  CallHost(audioMasterSizeWindow, width, height);
 }
 
 intptr_t IPlugVST2::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
@@ -208,10 +216,35 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       }
       return 0;
 
+    // The editor, all on the host's user-interface thread. On Linux the parent is the host's
+    // X11 window id; the editor's window events are read in the editor-idle call.
+    case effEditGetRect:
+      if (!ptr || !(mAEffect.flags & effFlagsHasEditor))
+        return 0;
+      mEditRect.top = 0;
+      mEditRect.left = 0;
+      mEditRect.bottom = static_cast<int16_t>(GetEditorHeight());
+      mEditRect.right = static_cast<int16_t>(GetEditorWidth());
+      *static_cast<ERect**>(ptr) = &mEditRect;
+      return 1;
+    case effEditOpen:
+      return (mAEffect.flags & effFlagsHasEditor) && OpenWindow(ptr) ? 1 : 0;
+    case effEditClose:
+      CloseWindow();
+      return 1;
     case effEditIdle:
+      if (Timer* timer = GetTimer())
+        timer->Poll();
+      if (igraphics::IGraphics* ui = GetUI())
+        ui->OnEditorIdle();
+      return 0;
     case effIdle:
       if (Timer* timer = GetTimer())
         timer->Poll();
+      return 0;
+    case effVendorSpecific:
+      if (index == kVendorSpecificRenderEditorPNG && ptr)
+        return RenderEditorToPNG(static_cast<const char*>(ptr), opt == 0.0f ? 1.0f : opt) ? 1 : 0;
       return 0;
 
     case effGetChunk:

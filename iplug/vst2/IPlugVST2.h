@@ -36,6 +36,8 @@ public:
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
   void BeginInformHostOfParamChange(int paramIdx) override;
   void EndInformHostOfParamChange(int paramIdx) override;
+  // User-interface thread: the editor changed its size; asks the host to resize its window.
+  void EditorResizeFromUI(int width, int height) override;
 
   // The calls of the plug-in record.
   static intptr_t VSTDispatcher(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -57,6 +59,8 @@ private:
   vst2::HostCallback mHostCallback;
   // The bytes handed to the host by the last state request; they stay valid until the next one.
   IByteChunk mState;
+  // The editor size handed to the host by the last effEditGetRect; valid until the next one.
+  vst2::ERect mEditRect{};
 };
 
 // Defined by the plug-in: constructs one instance under a process-wide lock.
