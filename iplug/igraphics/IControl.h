@@ -119,6 +119,9 @@ private:
   void SetAttachment(IGraphics* graphics, int tag, const char* group);
 
   IGraphics* mGraphics = nullptr;
+  // Where the control's last drawing put ink (it may reach beyond its rectangle, as a text
+  // wider than the control does); kept by the graphics object so that a redraw clears it.
+  IRECT mDrawnBounds;
   int mParamIdx;
   double mValue = 0.0;
   int mTag = kNoTag;

@@ -178,12 +178,12 @@ void IGraphics::SetAllControlsDirty()
   SetDirtyArea(GetBounds());
 }
 
-std::vector<IRECT> IGraphics::GetDirtyRects() const
+std::vector<IRECT> IGraphics::GetDirtyRects()
 {
   std::vector<IRECT> rects = mDirtyAreas;
-  auto add = [&rects](const IControl* control) {
+  auto add = [this, &rects](IControl* control) {
     if (control && control->IsDirty())
-      rects.push_back(control->GetRECT());
+      rects.push_back(control->GetRECT().Union(control->mDrawnBounds).Union(MeasureDrawing(*control)));
   };
   for (const auto& control : mControls)
     add(control.get());
@@ -220,7 +220,15 @@ std::vector<IRECT> IGraphics::GetDirtyRects() const
 
 bool IGraphics::IsDirty() const
 {
-  return !GetDirtyRects().empty();
+  auto dirty = [](const IControl* control) { return control && control->IsDirty(); };
+  if (!mDirtyAreas.empty() || dirty(mCornerResizer.get()) || dirty(mTextEntry.get()))
+    return true;
+  for (const auto& control : mControls)
+  {
+    if (dirty(control.get()))
+      return true;
+  }
+  return false;
 }
 
 bool IGraphics::OnFrameTick(Clock::time_point now)

@@ -140,9 +140,12 @@ public:
   // Frame loop. When a frame period (1 / fps) has passed since the last frame, draws what is
   // dirty into the back buffer and shows it. Returns true when it drew.
   bool OnFrameTick(Clock::time_point now);
-  // Whether anything waits to be drawn, and where (in units).
+  // Whether anything waits to be drawn, and where (in units): for a dirty control, its
+  // rectangle and everything its last and its next drawing cover.
   bool IsDirty() const;
-  std::vector<IRECT> GetDirtyRects() const;
+  std::vector<IRECT> GetDirtyRects();
+  // True while a control's Draw runs only to find what it would cover: nothing is drawn.
+  bool IsMeasuring() const { return mMeasureOnly; }
   // Number of frames that drew something since the window opened.
   int GetFramesDrawn() const { return mFramesDrawn; }
 
@@ -206,6 +209,10 @@ private:
   // draw in units.
   void DrawRegion(cairo_t* context, const IRECT& region, float totalScale);
   cairo_font_face_t* FindFont(const std::string& name) const;
+  // What a control's Draw would cover, found by running it without drawing.
+  IRECT MeasureDrawing(IControl& control);
+  // Adds the bounds of a drawing call; true when the call is only to be measured.
+  bool Measured(const IRECT& bounds);
   const IResource* FindResource(const std::string& name, const char* type) const;
 
   IGEditorDelegate& mDelegate;
@@ -235,6 +242,9 @@ private:
   cairo_surface_t* mBackBuffer = nullptr;
   // The context that drawing calls draw into, set for the length of a frame or a render.
   cairo_t* mContext = nullptr;
+  // While a control draws (or is measured): the union of what its calls cover.
+  IRECT* mDrawnBounds = nullptr;
+  bool mMeasureOnly = false;
   Clock::time_point mLastFrame{};
   int mFramesDrawn = 0;
 };

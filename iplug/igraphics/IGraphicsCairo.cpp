@@ -217,9 +217,31 @@ cairo_font_face_t* IGraphics::FindFont(const std::string& name) const
   return mFonts.empty() ? nullptr : mFonts.begin()->second;
 }
 
+bool IGraphics::Measured(const IRECT& bounds)
+{
+  if (mDrawnBounds)
+    *mDrawnBounds = mDrawnBounds->Union(bounds);
+  return mMeasureOnly;
+}
+
+IRECT IGraphics::MeasureDrawing(IControl& control)
+{
+  if (control.IsHidden())
+    return IRECT();
+  IRECT bounds;
+  IRECT* previousBounds = mDrawnBounds;
+  const bool previousMeasureOnly = mMeasureOnly;
+  mDrawnBounds = &bounds;
+  mMeasureOnly = true;
+  control.Draw(*this);
+  mDrawnBounds = previousBounds;
+  mMeasureOnly = previousMeasureOnly;
+  return bounds;
+}
+
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* blend)
 {
-  if (!mContext || !bitmap.IsValid())
+  if (!bitmap.IsValid() || Measured(bounds) || !mContext)
     return;
   const int nFrames = bitmap.N();
   frame = std::clamp(frame, 1, nFrames);
@@ -288,13 +310,23 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds)
 
 void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
 {
-  if (!mContext || !str || !*str)
+  if (!str || !*str)
     return;
   cairo_font_face_t* face = FindFont(text.mFont);
   if (!face)
     return;
   IRECT placed = bounds;
   MeasureText(text, str, placed);
+  // Glyphs may overhang their advance a little; a rotated line may reach anywhere around its
+  // rectangle's centre.
+  IRECT covered = placed.GetPadded(0.1f * text.mSize);
+  if (text.mAngle != 0.0f)
+  {
+    const float reach = 0.5f * std::hypot(std::max(covered.W(), bounds.W()), std::max(covered.H(), bounds.H()));
+    covered = IRECT(bounds.MW() - reach, bounds.MH() - reach, bounds.MW() + reach, bounds.MH() + reach);
+  }
+  if (Measured(covered) || !mContext)
+    return;
   cairo_font_extents_t fontExtents;
 
   cairo_save(mContext);
@@ -316,7 +348,7 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
 
 void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend* blend)
 {
-  if (!mContext)
+  if (Measured(bounds) || !mContext)
     return;
   SetSourceColor(mContext, color, blend);
   cairo_rectangle(mContext, bounds.L, bounds.T, bounds.W(), bounds.H());
@@ -325,7 +357,7 @@ void IGraphics::FillRect(const IColor& color, const IRECT& bounds, const IBlend*
 
 void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend* blend, float thickness)
 {
-  if (!mContext)
+  if (Measured(bounds) || !mContext)
     return;
   // The stroke lies inside the rectangle.
   const float half = 0.5f * thickness;
@@ -337,7 +369,7 @@ void IGraphics::DrawRect(const IColor& color, const IRECT& bounds, const IBlend*
 
 void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float radius, const IBlend* blend)
 {
-  if (!mContext)
+  if (Measured(bounds) || !mContext)
     return;
   const double r = std::min({static_cast<double>(radius), 0.5 * bounds.W(), 0.5 * bounds.H()});
   if (r <= 0.0)
@@ -358,7 +390,8 @@ void IGraphics::FillRoundRect(const IColor& color, const IRECT& bounds, float ra
 void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                              const IBlend* blend)
 {
-  if (!mContext)
+  const IRECT bounds(std::min({x1, x2, x3}), std::min({y1, y2, y3}), std::max({x1, x2, x3}), std::max({y1, y2, y3}));
+  if (Measured(bounds) || !mContext)
     return;
   cairo_move_to(mContext, x1, y1);
   cairo_line_to(mContext, x2, y2);
@@ -371,7 +404,8 @@ void IGraphics::FillTriangle(const IColor& color, float x1, float y1, float x2, 
 void IGraphics::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
                          float thickness)
 {
-  if (!mContext)
+  const IRECT bounds = IRECT(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)).GetPadded(thickness);
+  if (Measured(bounds) || !mContext)
     return;
   cairo_move_to(mContext, x1, y1);
   cairo_line_to(mContext, x2, y2);
@@ -397,11 +431,16 @@ void IGraphics::DrawRegion(cairo_t* context, const IRECT& region, float totalSca
   cairo_t* previous = mContext;
   mContext = context;
   auto draw = [this, &area, context](IControl* control) {
-    if (!control || control->IsHidden() || !control->GetRECT().Intersects(area))
+    if (!control || control->IsHidden() || !control->GetRECT().Union(control->mDrawnBounds).Intersects(area))
       return;
+    IRECT drawn;
+    IRECT* previousBounds = mDrawnBounds;
+    mDrawnBounds = &drawn;
     cairo_save(context);
     control->Draw(*this);
     cairo_restore(context);
+    mDrawnBounds = previousBounds;
+    control->mDrawnBounds = drawn;
   };
   for (auto& control : mControls)
     draw(control.get());

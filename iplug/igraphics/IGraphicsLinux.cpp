@@ -228,9 +228,15 @@ void IGraphicsLinux::HandleEvent(void* rawEvent)
     }
     case MotionNotify:
     {
-      // Only the latest position of a run of moves matters.
-      while (XCheckTypedWindowEvent(display, mWindow, MotionNotify, &event))
+      // Of a run of moves queued one after the other, only the latest position matters; a
+      // move after a press or a release is a move of its own.
+      while (XEventsQueued(display, QueuedAlready) > 0)
       {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (next.type != MotionNotify || next.xmotion.window != mWindow)
+          break;
+        XNextEvent(display, &event);
       }
       const XMotionEvent& motion = event.xmotion;
       const float x = static_cast<float>(motion.x) / scale;

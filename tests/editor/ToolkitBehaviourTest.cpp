@@ -25,10 +25,30 @@ public:
   explicit CountingControl(const IRECT& bounds, int paramIdx = kNoParameter) : IControl(bounds, paramIdx) {}
   void Draw(IGraphics& g) override
   {
-    ++mDraws;
+    if (!g.IsMeasuring())
+      ++mDraws;
     g.FillRect(COLOR_GRAY, mRECT);
   }
   int mDraws = 0;
+};
+
+// A line of text centred on a small control, free to be wider than it.
+class LabelControl : public IControl
+{
+public:
+  LabelControl(const IRECT& bounds, const char* label) : IControl(bounds), mLabel(label)
+  {
+    mText = IText(14.0f, COLOR_WHITE, "Poppins-Medium");
+  }
+  void Draw(IGraphics& g) override { g.DrawText(mText, mLabel.c_str(), mRECT); }
+  void SetLabel(const char* label)
+  {
+    mLabel = label;
+    SetDirty(false);
+  }
+
+private:
+  std::string mLabel;
 };
 
 IKeyPress Typed(const char* text)
@@ -103,6 +123,38 @@ TEST_F(Toolkit, FrameLoopRedrawsOnlyDirtyControlsAndAtMostOncePerFramePeriod)
   EXPECT_FALSE(g().IsDirty());
   left->SetValueFromDelegate(0.0);
   EXPECT_TRUE(g().IsDirty());
+}
+
+TEST_F(Toolkit, RedrawCoversWhatAControlDrewAndWillDrawBeyondItsRectangle)
+{
+  auto* label = static_cast<LabelControl*>(g().AttachControl(new LabelControl(IRECT(90, 40, 110, 60), "a much longer text")));
+  ASSERT_TRUE(g().OpenWindow(nullptr));
+  ASSERT_TRUE(g().OnFrameTick(mT0));
+
+  // Shorter: the old, wider text is cleared.
+  label->SetLabel("x");
+  std::vector<IRECT> rects = g().GetDirtyRects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_LT(rects[0].L, 60.0f);
+  EXPECT_GT(rects[0].R, 140.0f);
+  ASSERT_TRUE(g().OnFrameTick(mT0 + std::chrono::seconds(1)));
+
+  // Narrow now, the next redraw needs only the control and the line's height around it.
+  label->SetLabel("y");
+  rects = g().GetDirtyRects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].L, 90.0f);
+  EXPECT_EQ(rects[0].R, 110.0f);
+  EXPECT_GT(rects[0].T, 35.0f);
+  EXPECT_LT(rects[0].B, 65.0f);
+  ASSERT_TRUE(g().OnFrameTick(mT0 + std::chrono::seconds(2)));
+
+  // Wider again: the new text is drawn whole.
+  label->SetLabel("another long text");
+  rects = g().GetDirtyRects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_LT(rects[0].L, 60.0f);
+  EXPECT_GT(rects[0].R, 140.0f);
 }
 
 TEST_F(Toolkit, ValueFromTheDelegateWaitsWhileTheMouseHoldsTheControl)
