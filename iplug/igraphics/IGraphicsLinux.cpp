@@ -6,6 +6,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -109,7 +110,16 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   mDisplay = display;
   mWindow = window;
   mWindowDestroyedByParent = false;
-  mWindowSurface = cairo_xlib_surface_create(display, window, attributes.visual, width, height);
+  mVisual = attributes.visual;
+  mDepth = attributes.depth;
+  mGC = XCreateGC(display, window, 0, nullptr);
+  // A true-colour window of 8 bits per channel shows the back buffer's pixels by a plain copy;
+  // any other goes through Cairo's X11 surface.
+  const Visual* visual = attributes.visual;
+  mDirectCopy = (attributes.depth == 24 || attributes.depth == 32) && visual->c_class == TrueColor &&
+                visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
+  if (!mDirectCopy)
+    mWindowSurface = cairo_xlib_surface_create(display, window, attributes.visual, width, height);
   XMapWindow(display, window);
   XFlush(display);
   if (!IGraphics::OpenWindow(parent))
@@ -137,6 +147,9 @@ void IGraphicsLinux::DestroyWindow()
     cairo_surface_destroy(mWindowSurface);
     mWindowSurface = nullptr;
   }
+  if (mGC)
+    XFreeGC(display, static_cast<GC>(mGC));
+  mGC = nullptr;
   if (mWindow && !mWindowDestroyedByParent)
     XDestroyWindow(display, mWindow);
   XCloseDisplay(display);
@@ -270,27 +283,70 @@ void IGraphicsLinux::HandleEvent(void* rawEvent)
 
 void IGraphicsLinux::PlatformResize(int pixelWidth, int pixelHeight)
 {
-  if (!mDisplay || !mWindowSurface)
+  if (!mDisplay || mWindowDestroyedByParent)
     return;
   XResizeWindow(AsDisplay(mDisplay), mWindow, static_cast<unsigned>(pixelWidth), static_cast<unsigned>(pixelHeight));
-  cairo_xlib_surface_set_size(mWindowSurface, pixelWidth, pixelHeight);
+  if (mWindowSurface)
+    cairo_xlib_surface_set_size(mWindowSurface, pixelWidth, pixelHeight);
   XFlush(AsDisplay(mDisplay));
 }
 
 void IGraphicsLinux::PlatformPresent(const std::vector<IRECT>& pixelRects)
 {
   cairo_surface_t* backBuffer = GetBackBuffer();
-  if (!mWindowSurface || !backBuffer || mWindowDestroyedByParent)
+  if (!mDisplay || !backBuffer || mWindowDestroyedByParent)
     return;
-  cairo_t* context = cairo_create(mWindowSurface);
-  cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(context, backBuffer, 0.0, 0.0);
-  for (const IRECT& rect : pixelRects)
-    cairo_rectangle(context, rect.L, rect.T, rect.W(), rect.H());
-  cairo_fill(context);
-  cairo_destroy(context);
-  cairo_surface_flush(mWindowSurface);
-  XFlush(AsDisplay(mDisplay));
+  Display* display = AsDisplay(mDisplay);
+  cairo_surface_flush(backBuffer);
+  const int width = cairo_image_surface_get_width(backBuffer);
+  const int height = cairo_image_surface_get_height(backBuffer);
+  auto clamped = [width, height](const IRECT& rect, int& x, int& y, int& w, int& h) {
+    x = std::max(0, static_cast<int>(rect.L));
+    y = std::max(0, static_cast<int>(rect.T));
+    w = std::min(width, static_cast<int>(rect.R)) - x;
+    h = std::min(height, static_cast<int>(rect.B)) - y;
+    return w > 0 && h > 0;
+  };
+
+  if (mDirectCopy)
+  {
+    // The window takes the back buffer's 32-bit pixels as they are.
+    XImage* image = XCreateImage(display, static_cast<Visual*>(mVisual), static_cast<unsigned>(mDepth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(cairo_image_surface_get_data(backBuffer)),
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                 cairo_image_surface_get_stride(backBuffer));
+    if (image)
+    {
+      image->byte_order = LSBFirst;
+      for (const IRECT& rect : pixelRects)
+      {
+        int x, y, w, h;
+        if (clamped(rect, x, y, w, h))
+          XPutImage(display, mWindow, static_cast<GC>(mGC), image, x, y, x, y, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+      }
+      image->data = nullptr; // the pixels belong to the back buffer
+      XDestroyImage(image);
+    }
+  }
+  else if (mWindowSurface)
+  {
+    cairo_t* context = cairo_create(mWindowSurface);
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(context, backBuffer, 0.0, 0.0);
+    for (const IRECT& rect : pixelRects)
+    {
+      int x, y, w, h;
+      if (clamped(rect, x, y, w, h))
+      {
+        cairo_rectangle(context, x, y, w, h);
+        cairo_fill(context);
+      }
+    }
+    cairo_destroy(context);
+    cairo_surface_flush(mWindowSurface);
+  }
+  XFlush(display);
 }
 
 void IGraphicsLinux::PlatformTextEntryOpened()

@@ -42,6 +42,11 @@ private:
 
   void* mDisplay = nullptr;       // Display*
   unsigned long mWindow = 0;      // Window
+  void* mVisual = nullptr;        // Visual*
+  int mDepth = 0;
+  void* mGC = nullptr;            // GC
+  // The window takes the back buffer's pixels by XPutImage; otherwise through mWindowSurface.
+  bool mDirectCopy = false;
   cairo_surface_t* mWindowSurface = nullptr;
   bool mWindowDestroyedByParent = false;
   // Pointer state, in window pixels.
