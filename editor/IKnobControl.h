@@ -3,7 +3,7 @@
 // the knob image, its parameter's value text with the label. Alt (Option) with a press resets
 // the parameter to its default, a double-click opens the value entry, hovering does nothing;
 // dragging, the wheel and the release are the framework knob's (vertical, gearing 4).
-// User-interface thread only.
+// User-interface thread only; nothing here blocks or takes a lock.
 
 #include "iplug/igraphics/IBitmapControls.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's release knob: the bitmap knob of IKnobControl with its value text 2 units
 // higher, which shows "Out" instead of the value near the bottom of the range (below 0.02 in
-// single precision). User-interface thread only.
+// single precision). User-interface thread only; nothing here blocks or takes a lock.
 
 #include "iplug/igraphics/IBitmapControls.h"
 

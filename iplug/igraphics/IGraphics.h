@@ -10,7 +10,8 @@
 // draw scale x screen scale pixels.
 //
 // Threads: a graphics object belongs to the user-interface thread. It is created, driven
-// (events, editor idle, frame loop, offscreen rendering) and destroyed there only.
+// (events, editor idle, frame loop, offscreen rendering) and destroyed there only; none of its
+// methods may be called from the audio thread, and none of them blocks.
 
 #include <chrono>
 #include <cstdint>

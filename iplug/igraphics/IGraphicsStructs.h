@@ -176,19 +176,17 @@ enum class EDirection
   Horizontal = 1
 };
 
+// The shape of a vector control's buttons: a rectangle, its corners rounded by the style's
+// roundness.
 enum class EVShape
 {
-  Rectangle = 0,
-  Ellipse,
-  Triangle,
-  EndsRounded,
-  AllRounded
+  Rectangle = 0
 };
 
+// What the corner resizer changes: the scale (the layout keeps its design size).
 enum class EUIResizerMode
 {
-  Scale = 0,
-  Size
+  Scale = 0
 };
 
 // A text style. An empty font name means the toolkit's default font.

@@ -9,10 +9,10 @@ namespace iplug {
 namespace igraphics {
 
 IVRadioButtonControl::IVRadioButtonControl(const IRECT& bounds, int paramIdx, const std::vector<std::string>& options,
-                                           const char* label, const IVStyle& style, EVShape shape,
+                                           const char* label, const IVStyle& style, EVShape /*shape*/,
                                            EDirection direction, float buttonSize)
-  : IControl(bounds, paramIdx), mOptions(options), mLabel(label ? label : ""), mStyle(style), mShape(shape),
-    mDirection(direction), mButtonSize(buttonSize)
+  : IControl(bounds, paramIdx), mOptions(options), mLabel(label ? label : ""), mStyle(style), mDirection(direction),
+    mButtonSize(buttonSize)
 {
   mText = style.valueText;
   SetMouseDblAsSingleClick(true);
@@ -82,10 +82,7 @@ void IVRadioButtonControl::Draw(IGraphics& g)
     if (mStyle.drawShadows)
       g.FillRect(colors.GetColor(kSH), button.GetTranslated(mStyle.shadowOffset * 0.5f, mStyle.shadowOffset * 0.5f), blend);
     const IColor& body = i == selected ? colors.GetColor(kPR) : colors.GetColor(kFG);
-    if (mShape == EVShape::Rectangle || mStyle.roundness <= 0.0f)
-      g.FillRect(body, button, blend);
-    else
-      g.FillRoundRect(body, button, mStyle.roundness * 0.5f * buttonSide, blend);
+    g.FillRoundRect(body, button, mStyle.roundness * 0.5f * buttonSide, blend);
     if (mStyle.drawFrame)
       g.DrawRect(colors.GetColor(kFR), button, blend, mStyle.frameThickness);
     if (showValue)

@@ -19,7 +19,7 @@ public:
   // units (at most the cell's height).
   IVRadioButtonControl(const IRECT& bounds, int paramIdx, const std::vector<std::string>& options,
                        const char* label = "", const IVStyle& style = DEFAULT_STYLE,
-                       EVShape shape = EVShape::Ellipse, EDirection direction = EDirection::Vertical,
+                       EVShape shape = EVShape::Rectangle, EDirection direction = EDirection::Vertical,
                        float buttonSize = 10.0f);
 
   void Draw(IGraphics& g) override;
@@ -39,7 +39,6 @@ private:
   std::vector<std::string> mOptions;
   std::string mLabel;
   IVStyle mStyle;
-  EVShape mShape;
   EDirection mDirection;
   float mButtonSize;
   int mMouseOverIdx = -1;
