@@ -24,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 using namespace iplug::vst2;
 using edmodule::Image;
@@ -159,14 +160,16 @@ protected:
     return false;
   }
 
-  // Idles until the window shows exactly the offscreen render; returns the differing pixels
-  // of the last look.
+  // Idles until the window shows exactly what the offscreen render of the open editor shows
+  // (events still queued may change both); returns the differing pixels of the last look.
   int IdleUntilWindowShowsTheRender()
   {
-    const Image render = edmodule::RenderEditor(*mPlug, mPath, 1.0f);
-    EXPECT_EQ(render.mWidth, mWidth);
     int differences = -1;
     IdleUntil([&] {
+      const Image render = edmodule::RenderEditor(*mPlug, mPath, 1.0f);
+      EXPECT_EQ(render.mWidth, mWidth);
+      mPlug->Dispatch(effEditIdle);
+      XSync(mDisplay, False);
       differences = edmodule::CountDifferences(Screenshot(), render);
       return differences == 0;
     });
@@ -181,6 +184,14 @@ protected:
   void Button(bool press)
   {
     XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+    XFlush(mDisplay);
+  }
+
+  void Type(KeySym keysym)
+  {
+    const KeyCode code = XKeysymToKeycode(mDisplay, keysym);
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
     XFlush(mDisplay);
   }
 
@@ -256,6 +267,24 @@ TEST_F(EditorWindow, DragOnAKnobMovesItsParameterGearedAndTheHostFollows)
   EXPECT_NEAR(mPlug->GetParameter(kParamFreq), before + 0.0625f, 1e-6f);
   EXPECT_EQ(CountCalls(audioMasterBeginEdit, kParamFreq), 1);
   EXPECT_GE(CountCalls(audioMasterAutomate, kParamFreq), 1);
+  EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
+}
+
+TEST_F(EditorWindow, DoubleClickOnAKnobOpensTheValueEntryThatTakesTypedKeys)
+{
+  ASSERT_EQ(IdleUntilWindowShowsTheRender(), 0);
+  MovePointer(43, 66);
+  for (int click = 0; click < 2; ++click)
+  {
+    Button(true);
+    Button(false);
+  }
+  // The window shows the open value entry, as the render of the open editor does.
+  ASSERT_EQ(IdleUntilWindowShowsTheRender(), 0);
+  for (KeySym key : {XK_3, XK_2, XK_0, XK_0, XK_Return})
+    Type(key);
+  EXPECT_TRUE(IdleUntil([&] { return CountCalls(audioMasterAutomate, kParamFreq) == 1; }));
+  EXPECT_NEAR(mPlug->GetParameter(kParamFreq), (3200.0f - 2000.0f) / 6000.0f, 1e-6f);
   EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
 }
 
