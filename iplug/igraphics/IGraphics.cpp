@@ -86,13 +86,18 @@ void IGraphics::SetScaleConstraints(float lo, float hi)
   Resize(mWidth, mHeight, mDrawScale);
 }
 
+void IGraphics::RescaleControls(float screenScale)
+{
+  mScreenScale = screenScale;
+  for (auto& control : mControls)
+    control->OnRescale();
+}
+
 void IGraphics::SetScreenScale(float scale)
 {
   if (!(scale > 0.0f) || scale == mScreenScale)
     return;
-  mScreenScale = scale;
-  for (auto& control : mControls)
-    control->OnRescale();
+  RescaleControls(scale);
   if (mWindowOpen)
   {
     RemakeBackBuffer();

@@ -206,6 +206,9 @@ private:
   void BeginGesture(IControl& control);
   void EndGesture(IControl& control);
   void RemakeBackBuffer();
+  // Sets the screen scale and lets the controls fetch their images for it; the window and the
+  // back buffer are left as they are.
+  void RescaleControls(float screenScale);
   // Draws every control that meets the region (units) into the context, which is set up to
   // draw in units.
   void DrawRegion(cairo_t* context, const IRECT& region, float totalScale);

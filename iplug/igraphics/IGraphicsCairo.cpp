@@ -455,8 +455,11 @@ IGraphicsImage IGraphics::RenderOffscreen(float screenScale)
   IGraphicsImage image;
   if (!(screenScale > 0.0f))
     return image;
+  // The window keeps its size: only the controls' images follow the render's scale, and
+  // return to the window's afterwards.
   const float previousScale = mScreenScale;
-  SetScreenScale(screenScale);
+  if (screenScale != previousScale)
+    RescaleControls(screenScale);
 
   image.mWidth = PixelWidth(screenScale);
   image.mHeight = PixelHeight(screenScale);
@@ -474,7 +477,8 @@ IGraphicsImage IGraphics::RenderOffscreen(float screenScale)
                 static_cast<size_t>(image.mWidth) * sizeof(uint32_t));
   cairo_surface_destroy(surface);
 
-  SetScreenScale(previousScale);
+  if (screenScale != previousScale)
+    RescaleControls(previousScale);
   return image;
 }
 

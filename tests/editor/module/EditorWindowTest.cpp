@@ -224,6 +224,20 @@ TEST_F(EditorWindow, IsAChildOfTheHostsWindowAndShowsWhatTheOffscreenRenderShows
 
   EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
 
+  // A render at another scale leaves the window as it is: not even resized and back.
+  children = nullptr;
+  ASSERT_TRUE(XQueryTree(mDisplay, mParent, &root, &parent, &children, &nChildren));
+  ASSERT_EQ(nChildren, 1u);
+  const Window editorWindow = children[0];
+  XFree(children);
+  XSelectInput(mDisplay, editorWindow, StructureNotifyMask);
+  XSync(mDisplay, False);
+  EXPECT_EQ(edmodule::RenderEditor(*mPlug, mPath, 2.0f).mWidth, 1100);
+  XSync(mDisplay, False);
+  XEvent event;
+  EXPECT_FALSE(XCheckTypedWindowEvent(mDisplay, editorWindow, ConfigureNotify, &event));
+  EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
+
   // Closing takes the editor's window out of the host's.
   mPlug->Dispatch(effEditClose);
   XSync(mDisplay, False);
