@@ -123,9 +123,9 @@ void IControl::Hide(bool hide)
   if (hide != mHidden)
   {
     mHidden = hide;
-    // A hidden control leaves what lies beneath it to be drawn again.
+    // A hidden control leaves what lies beneath it, and beneath what it drew, to be drawn again.
     if (mGraphics)
-      mGraphics->SetDirtyArea(mRECT);
+      mGraphics->SetDirtyArea(mRECT.Union(mDrawnBounds));
     SetDirty(false);
   }
 }

@@ -1,11 +1,11 @@
 #include "iplug/vst2/IPlugVST2.h"
 
-#include "iplug/igraphics/IGraphics.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+
+#include "iplug/igraphics/IGraphics.h"
 
 namespace iplug {
 
