@@ -25,7 +25,7 @@ public:
   // reports the change to OnParamChange (source: user interface, sample offset -1).
   void SetParameterValue(int paramIdx, double normalizedValue);
   // User-interface thread: an editor control moved. SetParameterValue, then OnParamChangeUI.
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
   // Any thread: a value the host set is to reach the editor. Only marks the parameter; the
   // next timer tick passes it on, on the user-interface thread. Lock-free, allocates nothing.
   void SendParameterValueFromAPI(int paramIdx, double value, bool normalized);
@@ -34,6 +34,9 @@ public:
   virtual void InformHostOfParamChange(int /*paramIdx*/, double /*normalizedValue*/) {}
   virtual void BeginInformHostOfParamChange(int /*paramIdx*/) {}
   virtual void EndInformHostOfParamChange(int /*paramIdx*/) {}
+  // User-interface thread: a gesture on an editor control begins or ends; the host is told.
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override { BeginInformHostOfParamChange(paramIdx); }
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override { EndInformHostOfParamChange(paramIdx); }
 
   // User-interface thread: the timer's handler. Passes on the values the host changed, then
   // calls OnIdle.

@@ -17,6 +17,7 @@ IPluginBase::IPluginBase(const Config& config)
     mStateChunks(config.plugDoesChunks),
     mPresets(static_cast<size_t>(config.nPresets > 0 ? config.nPresets : 0))
 {
+  SetEditorSize(config.plugWidth, config.plugHeight);
 }
 
 int32_t IPluginBase::GetPluginVersion(bool decimal) const

@@ -7,6 +7,7 @@ Hushkite::Hushkite(const iplug::InstanceInfo& info) : HushkitePluginAPI(info, Ma
   // The members hold their construction values; each parameter takes its default from its
   // mirror.
   InitParameters();
+  InstallEditor();
 
   // The biquads start zero-filled; the FIR and the delay lines at their placeholder sizes
   // until the first reset.

@@ -44,6 +44,10 @@ public:
   // allocates, locks or designs a filter; designs are handed to the audio thread.
   void OnParamChange(int paramIdx) override;
   using HushkitePluginAPI::OnParamChange;
+  // Thread of the framework call that reaches it (the user-interface thread for the editor's
+  // changes, the values passed on to the editor and its opening): keeps the Slope switch
+  // disabled while the linear-phase crossover is chosen. Takes no lock (editor/EditorLayout.cpp).
+  void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
@@ -64,6 +68,10 @@ private:
   friend struct HushkiteInspector; // tests read the members
 
   void InitParameters();
+  // The editor (editor/EditorLayout.cpp): installs the graphics factory and the layout; the
+  // layout fills a new graphics object on the user-interface thread while the editor opens.
+  void InstallEditor();
+  void LayoutEditor(iplug::igraphics::IGraphics* graphics);
   void MakeFactoryPresets();
   void ResetDetector();
   void UpdateReleaseCoeff();

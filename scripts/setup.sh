@@ -12,6 +12,8 @@ packages=(
   espeak-ng sox
   # the fuzzers: clang with libFuzzer and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # the editor: Cairo with FreeType, Xlib; the window tests: Xvfb and the X test extension
+  libcairo2-dev libfreetype-dev libx11-dev libxtst-dev xvfb
 )
 
 missing=()
@@ -29,3 +31,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The editor's font comes from the npm registry; npm ships with Node.js.
+if ! command -v npm >/dev/null 2>&1; then
+  sudo_cmd=""
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd apt-get install -y -qq --no-install-recommends npm
+fi
+bash "$(dirname "$0")/../resources/fetch-font.sh"

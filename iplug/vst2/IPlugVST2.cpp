@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "iplug/igraphics/IGraphics.h"
+
 namespace iplug {
 
 using namespace vst2;
@@ -88,6 +90,12 @@ void IPlugVST2::BeginInformHostOfParamChange(int paramIdx)
 void IPlugVST2::EndInformHostOfParamChange(int paramIdx)
 {
   CallHost(audioMasterEndEdit, paramIdx);
+}
+
+void IPlugVST2::EditorResizeFromUI(int width, int height)
+{
+  IGEditorDelegate::EditorResizeFromUI(width, height);
+  CallHost(audioMasterSizeWindow, width, height);
 }
 
 intptr_t IPlugVST2::VSTDispatcher(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
@@ -208,11 +216,37 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       }
       return 0;
 
+    // The editor, all on the host's user-interface thread. On Linux the parent is the host's
+    // X11 window id; the editor's window events are read in the editor-idle call.
+    case effEditGetRect:
+      if (!ptr || !(mAEffect.flags & effFlagsHasEditor))
+        return 0;
+      mEditRect.top = 0;
+      mEditRect.left = 0;
+      mEditRect.bottom = static_cast<int16_t>(GetEditorHeight());
+      mEditRect.right = static_cast<int16_t>(GetEditorWidth());
+      *static_cast<ERect**>(ptr) = &mEditRect;
+      return 1;
+    case effEditOpen:
+      return (mAEffect.flags & effFlagsHasEditor) && OpenWindow(ptr) ? 1 : 0;
+    case effEditClose:
+      CloseWindow();
+      return 1;
     case effEditIdle:
+      if (Timer* timer = GetTimer())
+        timer->Poll();
+      if (igraphics::IGraphics* ui = GetUI())
+        ui->OnEditorIdle();
+      return 0;
     case effIdle:
       if (Timer* timer = GetTimer())
         timer->Poll();
       return 0;
+    case effVendorSpecific:
+      // The framework's own request first (the editor drawn into a PNG file), then the plug-in's.
+      if (index == kVendorSpecificRenderEditorPNG)
+        return ptr && RenderEditorToPNG(static_cast<const char*>(ptr), opt == 0.0f ? 1.0f : opt) ? 1 : 0;
+      return VSTVendorSpecific(index, value, ptr, opt);
 
     case effGetChunk:
     {
@@ -267,8 +301,6 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       return GetPluginVersion(true);
     case effGetVstVersion:
       return kVstVersion;
-    case effVendorSpecific:
-      return VSTVendorSpecific(index, value, ptr, opt);
     case effCanDo:
       return CanDo(static_cast<const char*>(ptr));
     case effSetProcessPrecision:

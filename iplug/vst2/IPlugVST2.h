@@ -36,6 +36,8 @@ public:
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
   void BeginInformHostOfParamChange(int paramIdx) override;
   void EndInformHostOfParamChange(int paramIdx) override;
+  // User-interface thread: the editor changed its size; asks the host to resize its window.
+  void EditorResizeFromUI(int width, int height) override;
 
   // Dispatcher thread: a request that only this plug-in and hosts that know it understand,
   // made through effVendorSpecific. Returns what the dispatcher hands back to the host; 0, the
@@ -62,6 +64,8 @@ private:
   vst2::HostCallback mHostCallback;
   // The bytes handed to the host by the last state request; they stay valid until the next one.
   IByteChunk mState;
+  // The editor size handed to the host by the last effEditGetRect; valid until the next one.
+  vst2::ERect mEditRect{};
 };
 
 // Defined by the plug-in: constructs one instance under a process-wide lock.
