@@ -48,6 +48,10 @@ public:
   // changes, the values passed on to the editor and its opening): keeps the Slope switch
   // disabled while the linear-phase crossover is chosen. Takes no lock (editor/EditorLayout.cpp).
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
+  // User-interface thread, every tick of the idle timer (20 ms), editor open or not: hands the
+  // latest block's meter values to the editor and keeps the mode selector in step with the
+  // channel layout. Must not block.
+  void OnIdle() override;
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
@@ -71,6 +75,8 @@ private:
   // The editor (editor/EditorLayout.cpp): installs the graphics factory and the layout; the
   // layout fills a new graphics object on the user-interface thread while the editor opens.
   void InstallEditor();
+  // Sends every parameter's normalised value to the editor side, in index order.
+  void SendAllParametersToEditor();
   void LayoutEditor(iplug::igraphics::IGraphics* graphics);
   void MakeFactoryPresets();
   void ResetDetector();
