@@ -38,6 +38,8 @@ struct Options
   std::string pluginPath;
   std::string format = "same";
   bool keepLatency = false;
+  std::string editorPNG;
+  float editorScale = 1.0f;
   bool quiet = false;
   bool list = false;
 };
@@ -54,6 +56,23 @@ std::string DefaultPluginPath()
       return beside.string();
   }
   return HUSHKITE_DEFAULT_PLUGIN_PATH;
+}
+
+// Draws the editor into a temporary file beside the picture and renames it, so that a failure
+// leaves no half-written picture.
+void WriteEditorPicture(PluginInstance& plugin, const std::string& path, float scale)
+{
+  const std::string temporary = path + ".part";
+  if (!plugin.RenderEditorPNG(temporary, scale))
+  {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw RenderError("the plug-in could not draw its editor into \"" + path + "\"");
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error)
+    throw RenderError("could not write \"" + path + "\": " + error.message());
 }
 
 void CheckChannels(const AudioFileReader& file, const std::string& role)
@@ -145,6 +164,8 @@ int Run(const Options& options)
   job.keepLatency = options.keepLatency;
   RenderResult result = Render(job);
   progress.Finish();
+  if (!options.editorPNG.empty())
+    WriteEditorPicture(plugin, options.editorPNG, options.editorScale);
   output.Commit();
 
   RenderSummary summary;
@@ -206,6 +227,14 @@ int main(int argc, char** argv)
     ->capture_default_str();
   app.add_flag("--keep-latency", options.keepLatency,
                "Keep the plug-in's latency at the start of the output (which then is that much longer)");
+  app.add_option("--editor-png", options.editorPNG,
+                 "Also draw the plug-in's editor into a PNG file, as it looks for this run's settings and "
+                 "its last block")
+    ->type_name("FILE");
+  app.add_option("--scale", options.editorScale, "Scale of the --editor-png picture (1: 550 x 216 pixels)")
+    ->type_name("S")
+    ->check(CLI::Range(0.25f, 4.0f))
+    ->capture_default_str();
   app.add_flag("-q,--quiet", options.quiet, "No progress bar");
   app.add_flag("-l,--list", options.list, "List the parameters (range, default, unit) and the presets, and exit");
 

@@ -205,6 +205,12 @@ void PluginInstance::Process(double** inputs, double** outputs, int frames)
   mEffect->processDoubleReplacing(mEffect, inputs, outputs, frames);
 }
 
+bool PluginInstance::RenderEditorPNG(const std::string& path, float scale)
+{
+  std::string copy = path;
+  return Dispatch(effVendorSpecific, kVendorSpecificRenderEditorPNG, 0, copy.data(), scale) == 1;
+}
+
 bool PluginInstance::ReadMeters(HushkiteMeterReport& report)
 {
   return Dispatch(effVendorSpecific, kHushkiteMeterRequest, static_cast<intptr_t>(sizeof(report)), &report) ==

@@ -74,6 +74,9 @@ public:
   int NumOutputs() const { return mEffect->numOutputs; }
   // One block: NumInputs() input and NumOutputs() output channel pointers.
   void Process(double** inputs, double** outputs, int frames);
+  // The plug-in's editor drawn into a PNG file at the given scale (1: 550 x 216 pixels), as it
+  // looks for the current values and the latest block; false when the plug-in cannot.
+  bool RenderEditorPNG(const std::string& path, float scale);
   // The meter values of the latest block; false when the plug-in does not answer the request.
   bool ReadMeters(HushkiteMeterReport& report);
 

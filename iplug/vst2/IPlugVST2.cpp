@@ -245,7 +245,7 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
     case effVendorSpecific:
       // The framework's own request first (the editor drawn into a PNG file), then the plug-in's.
       if (index == kVendorSpecificRenderEditorPNG)
-        return ptr && RenderEditorToPNG(static_cast<const char*>(ptr), opt == 0.0f ? 1.0f : opt) ? 1 : 0;
+        return ptr && RenderEditor(static_cast<const char*>(ptr), opt == 0.0f ? 1.0f : opt) ? 1 : 0;
       return VSTVendorSpecific(index, value, ptr, opt);
 
     case effGetChunk:
@@ -312,6 +312,20 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
     default:
       return 0;
   }
+}
+
+bool IPlugVST2::RenderEditor(const char* path, float screenScale)
+{
+  const bool madeHere = !GetUI();
+  if (madeHere && !OpenWindow(nullptr))
+    return false;
+  // As the next tick after an editor opens would: the latest block's meter values.
+  if (Timer* timer = GetTimer())
+    timer->Fire();
+  const bool written = RenderEditorToPNG(path, screenScale);
+  if (madeHere)
+    CloseWindow();
+  return written;
 }
 
 bool IPlugVST2::SetSpeakerArrangement(const VstSpeakerArrangement* inputs, const VstSpeakerArrangement* outputs)

@@ -56,6 +56,8 @@ public:
 private:
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
+  // User-interface thread: the editor into a PNG file, its meters showing the latest block.
+  bool RenderEditor(const char* path, float screenScale);
   bool SetSpeakerArrangement(const vst2::VstSpeakerArrangement* inputs, const vst2::VstSpeakerArrangement* outputs);
   bool GetPinProperties(ERoute direction, int channelIdx, vst2::VstPinProperties* properties) const;
   int CanDo(const char* what) const;

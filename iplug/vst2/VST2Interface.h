@@ -175,8 +175,9 @@ enum EPinFlags : int32_t
 
 // The framework's own request through effVendorSpecific: render the editor to a PNG file.
 // index: this code; ptr: the file path, zero-terminated; opt: the screen scale in pixels per
-// point (0 means 1). The editor is drawn with the current parameter values: an open editor as
-// it is, otherwise one made and laid out without a window for this request. Returns 1 when the
+// point (0 means 1). The editor is drawn with the current parameter values and, after one tick
+// of the idle timer, the latest block's meters: an open editor as it is, otherwise one made and
+// laid out without a window for this request. Returns 1 when the
 // file was written, else 0. Call it on the thread that opens the editor.
 constexpr int32_t kVendorSpecificRenderEditorPNG = 0x52504E47; // 'RPNG'
 

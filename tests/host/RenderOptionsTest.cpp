@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <tuple>
+#include <utility>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -204,4 +208,47 @@ TEST(RenderOutputFormat, NameOfAnotherFormatIsWarnedAbout)
   const ProcessResult named = RunRender({folder.Path("in.wav"), folder.Path("out.wav")});
   ASSERT_EQ(named.exitStatus, 0) << named.err;
   EXPECT_EQ(named.err, "");
+}
+
+namespace {
+
+// Width and height from a PNG file's header; {0, 0} when it is no PNG.
+std::pair<uint32_t, uint32_t> PNGSize(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[24] = {};
+  file.read(reinterpret_cast<char*>(header), sizeof(header));
+  const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (!file || std::memcmp(header, signature, sizeof(signature)) != 0)
+    return {0, 0};
+  auto word = [&](int at) {
+    return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) | (uint32_t(header[at + 2]) << 8) |
+           uint32_t(header[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+} // namespace
+
+// --editor-png draws the plug-in's editor for the run; a picture that cannot be written fails
+// the run before the audio output is kept.
+TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"));
+  for (const auto& [scale, width, height] :
+       {std::tuple<const char*, uint32_t, uint32_t>{"1", 550, 216}, {"2", 1100, 432}})
+  {
+    const std::string picture = folder.Path(std::string("editor-") + scale + ".png");
+    const ProcessResult run = RunRender({"--editor-png", picture, "--scale", scale, folder.Path("in.wav"),
+                                         folder.Path(std::string("out-") + scale + ".wav")});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(PNGSize(picture), std::make_pair(width, height)) << scale;
+  }
+
+  const ProcessResult unwritable = RunRender({"--editor-png", folder.Path("missing/editor.png"), folder.Path("in.wav"),
+                                              folder.Path("lost.wav")});
+  EXPECT_NE(unwritable.exitStatus, 0);
+  EXPECT_NE(unwritable.err.find("could not draw its editor"), std::string::npos) << unwritable.err;
+  EXPECT_EQ(folder.Snapshot().count("lost.wav"), 0u);
 }
