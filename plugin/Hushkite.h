@@ -20,6 +20,7 @@
 #include "dsp/FIRFilter4.h"
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
+#include "plugin/HushkiteBlock.h"
 #include "plugin/HushkiteConstants.h"
 #include "plugin/SharedValue.h"
 
@@ -47,6 +48,10 @@ public:
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  // The same block through the straightforward per-sample loop, which gives the same results
+  // bit for bit. Kept as the reference that tests and benchmarks hold ProcessBlock against;
+  // allocates nothing and takes no lock.
+  void ProcessBlockPerSample(double** inputs, double** outputs, int nFrames);
   // Dispatcher thread (AAX: also the audio thread, before a longer block), while no block
   // runs: adapts everything to the sample rate. May allocate when a delay line grows.
   void OnReset() override;
@@ -58,6 +63,12 @@ private:
   friend struct HushkiteInspector; // tests read the members
 
   void InitParameters();
+  // Audio thread, must not allocate or lock: the frame of a block around a loop over its
+  // samples (nFrames > 0), which reads the routed inputs, writes the outputs and updates the
+  // detector values.
+  using SampleLoop = void (Hushkite::*)(const BlockRouting&, const BlockSettings&, int, DetectorCarry&);
+  void RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples);
+  void ProcessSamplesPerSample(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
   void MakeFactoryPresets();
   void ResetDetector();
   void UpdateReleaseCoeff();
