@@ -21,6 +21,7 @@
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
 #include "plugin/HushkiteBlock.h"
+#include "plugin/HushkiteChunkBuffers.h"
 #include "plugin/HushkiteConstants.h"
 #include "plugin/SharedValue.h"
 
@@ -69,6 +70,15 @@ private:
   using SampleLoop = void (Hushkite::*)(const BlockRouting&, const BlockSettings&, int, DetectorCarry&);
   void RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples);
   void ProcessSamplesPerSample(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  // The block-wise loop (audio thread, must not allocate or lock): the block in runs of
+  // frames, each step over a whole run at a time.
+  void ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  void ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
+  // Band split of a run of n frames from mChunk's inputs into its band arrays.
+  ChunkBands ChunkBandArrays(bool stereo);
+  ChunkBands SplitBandsIIR(const BlockSettings& s, int n);
+  void SplitBandsIIRPerSample(const BlockSettings& s, int n);
+  ChunkBands SplitBandsFIR(const BlockSettings& s, int n);
   void MakeFactoryPresets();
   void ResetDetector();
   void UpdateReleaseCoeff();
@@ -154,6 +164,9 @@ private:
   // Audio thread: a non-finite value reached the band split; the biquads' histories are
   // cleared at the next sample whose inputs are all finite.
   bool mBandSplitPoisoned = false;
+
+  // Audio thread: the per-sample signals of the block-wise processing.
+  HushkiteChunkBuffers mChunk;
 
   // Set by the audio thread after every block, cleared by the user-interface thread.
   SharedValue<bool> mMetersFresh{false};

@@ -8,7 +8,7 @@
 
 void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesBlockwise);
 }
 
 void Hushkite::ProcessBlockPerSample(double** inputs, double** outputs, int nFrames)

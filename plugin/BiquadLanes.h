@@ -1,0 +1,96 @@
+#pragma once
+// Four biquad channels stepped side by side in the four lanes of one SSE register.
+//
+// Each lane holds the coefficients and the Direct Form I history of one channel of one
+// LowpassFilter2 or HighpassFilter2, and Step runs the per-sample step of those classes in
+// every lane at once, in their order: y = ((((b0 x + b1 x1) + b2 x2) - a1 y1) - a2 y2), then
+// x2 = x1, x1 = x, y2 = y1, y1 = y. Each lane therefore gives its channel's per-sample result
+// to the bit. Lanes are taken from the filters before a run of steps and given back after it;
+// the filters are not touched in between. Nothing here allocates or locks.
+
+#include <emmintrin.h>
+
+class BiquadLanes
+{
+public:
+  // Lane `lane` takes the coefficients and the history of channel 1 (right false) or
+  // channel 2 (right true) of `filter`.
+  template <class Biquad>
+  void Load(int lane, const Biquad& filter, bool right)
+  {
+    mB0[lane] = filter.mB0;
+    mB1[lane] = filter.mB1;
+    mB2[lane] = filter.mB2;
+    mA1[lane] = filter.mA1;
+    mA2[lane] = filter.mA2;
+    mX1[lane] = right ? filter.mX1R : filter.mX1L;
+    mX2[lane] = right ? filter.mX2R : filter.mX2L;
+    mY1[lane] = right ? filter.mY1R : filter.mY1L;
+    mY2[lane] = right ? filter.mY2R : filter.mY2L;
+  }
+
+  // Gives lane `lane`'s history back to the channel it came from; its last output is y1.
+  template <class Biquad>
+  void Save(int lane, Biquad& filter, bool right) const
+  {
+    if (right)
+    {
+      filter.mX1R = mX1[lane];
+      filter.mX2R = mX2[lane];
+      filter.mY1R = mY1[lane];
+      filter.mY2R = mY2[lane];
+      filter.mOutR = mY1[lane];
+    }
+    else
+    {
+      filter.mX1L = mX1[lane];
+      filter.mX2L = mX2[lane];
+      filter.mY1L = mY1[lane];
+      filter.mY2L = mY2[lane];
+      filter.mOutL = mY1[lane];
+    }
+  }
+
+  // The lanes in registers for a run of steps.
+  class Run
+  {
+  public:
+    explicit Run(const BiquadLanes& lanes)
+      : mB0(_mm_loadu_ps(lanes.mB0)), mB1(_mm_loadu_ps(lanes.mB1)), mB2(_mm_loadu_ps(lanes.mB2)),
+        mA1(_mm_loadu_ps(lanes.mA1)), mA2(_mm_loadu_ps(lanes.mA2)), mX1(_mm_loadu_ps(lanes.mX1)),
+        mX2(_mm_loadu_ps(lanes.mX2)), mY1(_mm_loadu_ps(lanes.mY1)), mY2(_mm_loadu_ps(lanes.mY2))
+    {
+    }
+
+    __m128 Step(__m128 x)
+    {
+      __m128 y = _mm_add_ps(_mm_mul_ps(mB0, x), _mm_mul_ps(mB1, mX1));
+      y = _mm_add_ps(y, _mm_mul_ps(mB2, mX2));
+      y = _mm_sub_ps(y, _mm_mul_ps(mA1, mY1));
+      y = _mm_sub_ps(y, _mm_mul_ps(mA2, mY2));
+      mX2 = mX1;
+      mX1 = x;
+      mY2 = mY1;
+      mY1 = y;
+      return y;
+    }
+
+    // Writes the history after the run back into `lanes`.
+    void End(BiquadLanes& lanes) const
+    {
+      _mm_storeu_ps(lanes.mX1, mX1);
+      _mm_storeu_ps(lanes.mX2, mX2);
+      _mm_storeu_ps(lanes.mY1, mY1);
+      _mm_storeu_ps(lanes.mY2, mY2);
+    }
+
+  private:
+    __m128 mB0, mB1, mB2, mA1, mA2;
+    __m128 mX1, mX2, mY1, mY2;
+  };
+
+private:
+  // Unused lanes run on zeros.
+  float mB0[4] = {}, mB1[4] = {}, mB2[4] = {}, mA1[4] = {}, mA2[4] = {};
+  float mX1[4] = {}, mX2[4] = {}, mY1[4] = {}, mY2[4] = {};
+};

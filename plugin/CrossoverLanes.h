@@ -1,0 +1,65 @@
+#pragma once
+// The biquad crossover ("LWR") of a run of frames with its channels side by side in SIMD
+// lanes: per stage, the low and high bands of both main channels share one register and the
+// sidechain band of both channels another. Each lane runs its filter's per-sample step, so
+// the bands come out as the per-sample calls give them, bit for bit.
+//
+// The lanes start from the state the filters hold and run without touching them; Save gives
+// the state after the run back, so a run can also be thrown away. Nothing here allocates or
+// locks.
+
+#include "dsp/HighpassFilter2.h"
+#include "dsp/LowpassFilter2.h"
+#include "plugin/BiquadLanes.h"
+
+// Where a run reads the M-delayed inputs and writes the bands; each array holds n floats.
+struct CrossoverSignals
+{
+  const float* dryL;
+  const float* dryR;
+  const float* dryScL;
+  const float* dryScR;
+  float* lowL;
+  float* lowR;
+  float* highL;
+  float* highR;
+  float* scHighL;
+  float* scHighR;
+  // Four floats per frame each, for the lanes' results before they are sorted into bands.
+  float* mainLanes;
+  float* sidechainLanes;
+};
+
+class CrossoverLanes
+{
+public:
+  // Takes both stages' coefficients and histories from the six filters.
+  CrossoverLanes(LowpassFilter2& lowpass1, LowpassFilter2& lowpass2, HighpassFilter2& highpass1,
+                 HighpassFilter2& highpass2, HighpassFilter2& sidechainHighpass1,
+                 HighpassFilter2& sidechainHighpass2);
+
+  // Runs n frames through the first stage, and through the second one too at 24 dB/oct. The
+  // high-pass lanes are fed the negated samples, the sidechain lanes the samples as they are.
+  void Process(bool slope24, const CrossoverSignals& io, int n);
+
+  // Gives the state after the run back to the filters that ran: the first stage, the second
+  // at 24 dB/oct; both channels in stereo, only channel 1 in mono, where the per-sample
+  // order runs channel 1 alone.
+  void Save(bool stereo, bool slope24) const;
+
+private:
+  enum ELane
+  {
+    kLaneLowL = 0,
+    kLaneLowR,
+    kLaneHighL,
+    kLaneHighR
+  };
+
+  LowpassFilter2* mLowpass[2];
+  HighpassFilter2* mHighpass[2];
+  HighpassFilter2* mSidechainHighpass[2];
+  // Per stage: lanes low L, low R, high L, high R; sidechain L, sidechain R, two unused.
+  BiquadLanes mMain[2];
+  BiquadLanes mSidechain[2];
+};
