@@ -6,26 +6,42 @@
 namespace
 {
 
-// Runs n samples through `numLines` lines that share one index: each run between two wraps
-// first reads the delayed samples at the index, then writes the new ones in their place,
-// as each per-sample call does.
+// Copies `count` samples between a line used as a ring of `length` samples, starting at
+// index `start` (below length), and a plain array: at most two copies, split at the wrap.
+void CopyFromRing(const float* ring, int length, int start, float* to, int count)
+{
+  const int first = std::min(count, length - start);
+  std::memcpy(to, ring + start, static_cast<size_t>(first) * sizeof(float));
+  std::memcpy(to + first, ring, static_cast<size_t>(count - first) * sizeof(float));
+}
+
+void CopyToRing(const float* from, int count, float* ring, int length, int start)
+{
+  const int first = std::min(count, length - start);
+  std::memcpy(ring + start, from, static_cast<size_t>(first) * sizeof(float));
+  std::memcpy(ring, from + first, static_cast<size_t>(count - first) * sizeof(float));
+}
+
+// Runs n samples through `numLines` lines of D samples that share one index. Call k reads
+// the sample at (pos + k) mod D and then writes in[k] there, so:
+// - out[k] for k < D is what the line held at (pos + k) mod D before the run;
+// - out[k] for k >= D is in[k - D], written by call k - D of this run;
+// - afterwards position (pos + k) mod D holds in[k] for the last min(n, D) calls, and the
+//   positions that no call reached keep their samples.
 void RunLines(float* const lines[], int numLines, int delaySamples, int& pos,
               const float* const in[], float* const out[], int n)
 {
-  for (int done = 0; done < n;)
+  const int D = delaySamples;
+  const int fromLine = std::min(n, D);
+  const int firstKept = n - fromLine; // the first call whose input stays in the line
+  const int keptAt = static_cast<int>((static_cast<long long>(pos) + firstKept) % D);
+  for (int line = 0; line < numLines; ++line)
   {
-    const int run = std::min(n - done, delaySamples - pos);
-    const size_t bytes = static_cast<size_t>(run) * sizeof(float);
-    for (int line = 0; line < numLines; ++line)
-    {
-      std::memcpy(out[line] + done, lines[line] + pos, bytes);
-      std::memcpy(lines[line] + pos, in[line] + done, bytes);
-    }
-    pos += run;
-    if (pos >= delaySamples)
-      pos = 0;
-    done += run;
+    CopyFromRing(lines[line], D, pos, out[line], fromLine);
+    std::memcpy(out[line] + fromLine, in[line], static_cast<size_t>(n - fromLine) * sizeof(float));
+    CopyToRing(in[line] + firstKept, fromLine, lines[line], D, keptAt);
   }
+  pos = static_cast<int>((static_cast<long long>(pos) + n) % D);
 }
 
 } // namespace

@@ -13,6 +13,10 @@
 class BiquadLanes
 {
 public:
+  // Masks for StepLanes: the lanes that take the step.
+  static constexpr int kLanes01 = 0x3;
+  static constexpr int kLanes23 = 0xC;
+
   // Lane `lane` takes the coefficients and the history of channel 1 (right false) or
   // channel 2 (right true) of `filter`.
   template <class Biquad>
@@ -75,6 +79,21 @@ public:
       return y;
     }
 
+    // A step in the lanes of `mask` (kLanes01 or kLanes23) only; the other lanes keep their
+    // history, and their results are not to be used.
+    __m128 StepLanes(__m128 x, int mask)
+    {
+      const __m128 taken = _mm_castsi128_ps(mask == kLanes01 ? _mm_setr_epi32(-1, -1, 0, 0)
+                                                             : _mm_setr_epi32(0, 0, -1, -1));
+      const __m128 x1 = mX1, x2 = mX2, y1 = mY1, y2 = mY2;
+      const __m128 y = Step(x);
+      mX1 = Blend(taken, mX1, x1);
+      mX2 = Blend(taken, mX2, x2);
+      mY1 = Blend(taken, mY1, y1);
+      mY2 = Blend(taken, mY2, y2);
+      return y;
+    }
+
     // Writes the history after the run back into `lanes`.
     void End(BiquadLanes& lanes) const
     {
@@ -85,6 +104,12 @@ public:
     }
 
   private:
+    // The lanes of `taken` from a, the others from b.
+    static __m128 Blend(__m128 taken, __m128 a, __m128 b)
+    {
+      return _mm_or_ps(_mm_and_ps(taken, a), _mm_andnot_ps(taken, b));
+    }
+
     __m128 mB0, mB1, mB2, mA1, mA2;
     __m128 mX1, mX2, mY1, mY2;
   };

@@ -16,46 +16,83 @@ CrossoverLanes::CrossoverLanes(LowpassFilter2& lowpass1, LowpassFilter2& lowpass
     mMain[stage].Load(kLaneLowR, *mLowpass[stage], true);
     mMain[stage].Load(kLaneHighL, *mHighpass[stage], false);
     mMain[stage].Load(kLaneHighR, *mHighpass[stage], true);
-    mSidechain[stage].Load(0, *mSidechainHighpass[stage], false);
-    mSidechain[stage].Load(1, *mSidechainHighpass[stage], true);
   }
+  mSidechain.Load(kLaneStage1L, sidechainHighpass1, false);
+  mSidechain.Load(kLaneStage1R, sidechainHighpass1, true);
+  mSidechain.Load(kLaneStage2L, sidechainHighpass2, false);
+  mSidechain.Load(kLaneStage2R, sidechainHighpass2, true);
 }
 
 void CrossoverLanes::Process(bool slope24, const CrossoverSignals& io, int n)
 {
+  if (slope24)
+    Run<true>(io, n);
+  else
+    Run<false>(io, n);
+}
+
+template <bool kSlope24>
+void CrossoverLanes::Run(const CrossoverSignals& io, int n)
+{
+  const float* dryL = io.dryL;
+  const float* dryR = io.dryR;
+  const float* dryScL = io.dryScL;
+  const float* dryScR = io.dryScR;
+  float* mainLanes = io.mainLanes;
+  float* sidechainLanes = io.sidechainLanes;
+
   // Flips the sign of the high-pass lanes only.
   const __m128 negateHigh = _mm_castsi128_ps(_mm_setr_epi32(0, 0, INT32_MIN, INT32_MIN));
-  BiquadLanes::Run main1(mMain[0]), main2(mMain[1]);
-  BiquadLanes::Run sidechain1(mSidechain[0]), sidechain2(mSidechain[1]);
+  const auto load2 = [](const float* l, const float* r, int k) {
+    return _mm_unpacklo_ps(_mm_load_ss(l + k), _mm_load_ss(r + k)); // l[k], r[k], 0, 0
+  };
+  BiquadLanes::Run main1(mMain[0]), main2(mMain[1]), sidechain(mSidechain);
+
+  // The sidechain's second stage runs one frame behind its first: the step of frame k
+  // takes frame k through stage 1 and frame k - 1 (in lanes 2 and 3) through stage 2. So
+  // the first frame runs stage 1 alone and one more step after the last runs stage 2 alone.
+  __m128 sidechainOut = _mm_setzero_ps();
   for (int k = 0; k < n; ++k)
   {
-    const __m128 dry = _mm_unpacklo_ps(_mm_load_ss(io.dryL + k), _mm_load_ss(io.dryR + k)); // L, R, 0, 0
-    const __m128 drySc = _mm_unpacklo_ps(_mm_load_ss(io.dryScL + k), _mm_load_ss(io.dryScR + k));
-    // Stage 1: low = lowpass(dry), high = highpass(-dry), sidechain high = highpass(dry sidechain).
+    // Stage 1: low = lowpass(dry), high = highpass(-dry).
+    const __m128 dry = load2(dryL, dryR, k);
     __m128 bands = main1.Step(_mm_xor_ps(_mm_movelh_ps(dry, dry), negateHigh));
-    __m128 sidechain = sidechain1.Step(drySc);
-    if (slope24)
+    if constexpr (kSlope24)
     {
-      // Stage 2: low = lowpass(low), high = highpass(-high), sidechain = highpass(sidechain).
+      // Stage 2: low = lowpass(low), high = highpass(-high).
       bands = main2.Step(_mm_xor_ps(bands, negateHigh));
-      sidechain = sidechain2.Step(sidechain);
+      // Stage 1 of frame k beside stage 2 of frame k - 1, fed with stage 1's last output.
+      const __m128 in = _mm_movelh_ps(load2(dryScL, dryScR, k), sidechainOut);
+      sidechainOut = k == 0 ? sidechain.StepLanes(in, BiquadLanes::kLanes01) : sidechain.Step(in);
+      if (k > 0)
+        _mm_storeu_ps(sidechainLanes + 4 * (k - 1), sidechainOut);
     }
-    _mm_storeu_ps(io.mainLanes + 4 * k, bands);
-    _mm_storeu_ps(io.sidechainLanes + 4 * k, sidechain);
+    else
+    {
+      sidechainOut = sidechain.Step(load2(dryScL, dryScR, k));
+      _mm_storeu_ps(sidechainLanes + 4 * k, sidechainOut);
+    }
+    _mm_storeu_ps(mainLanes + 4 * k, bands);
+  }
+  if constexpr (kSlope24)
+  {
+    sidechainOut = sidechain.StepLanes(_mm_movelh_ps(_mm_setzero_ps(), sidechainOut), BiquadLanes::kLanes23);
+    _mm_storeu_ps(sidechainLanes + 4 * (n - 1), sidechainOut);
   }
   main1.End(mMain[0]);
   main2.End(mMain[1]);
-  sidechain1.End(mSidechain[0]);
-  sidechain2.End(mSidechain[1]);
+  sidechain.End(mSidechain);
 
+  const int scLaneL = kSlope24 ? kLaneStage2L : kLaneStage1L;
+  const int scLaneR = kSlope24 ? kLaneStage2R : kLaneStage1R;
   for (int k = 0; k < n; ++k)
   {
-    io.lowL[k] = io.mainLanes[4 * k + kLaneLowL];
-    io.lowR[k] = io.mainLanes[4 * k + kLaneLowR];
-    io.highL[k] = io.mainLanes[4 * k + kLaneHighL];
-    io.highR[k] = io.mainLanes[4 * k + kLaneHighR];
-    io.scHighL[k] = io.sidechainLanes[4 * k];
-    io.scHighR[k] = io.sidechainLanes[4 * k + 1];
+    io.lowL[k] = mainLanes[4 * k + kLaneLowL];
+    io.lowR[k] = mainLanes[4 * k + kLaneLowR];
+    io.highL[k] = mainLanes[4 * k + kLaneHighL];
+    io.highR[k] = mainLanes[4 * k + kLaneHighR];
+    io.scHighL[k] = sidechainLanes[4 * k + scLaneL];
+    io.scHighR[k] = sidechainLanes[4 * k + scLaneR];
   }
 }
 
@@ -64,14 +101,15 @@ void CrossoverLanes::Save(bool stereo, bool slope24) const
   const int stages = slope24 ? 2 : 1;
   for (int stage = 0; stage < stages; ++stage)
   {
+    const int scLane = stage == 0 ? kLaneStage1L : kLaneStage2L;
     mMain[stage].Save(kLaneLowL, *mLowpass[stage], false);
     mMain[stage].Save(kLaneHighL, *mHighpass[stage], false);
-    mSidechain[stage].Save(0, *mSidechainHighpass[stage], false);
+    mSidechain.Save(scLane, *mSidechainHighpass[stage], false);
     if (stereo)
     {
       mMain[stage].Save(kLaneLowR, *mLowpass[stage], true);
       mMain[stage].Save(kLaneHighR, *mHighpass[stage], true);
-      mSidechain[stage].Save(1, *mSidechainHighpass[stage], true);
+      mSidechain.Save(scLane + 1, *mSidechainHighpass[stage], true);
     }
   }
 }

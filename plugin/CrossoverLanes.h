@@ -1,8 +1,9 @@
 #pragma once
 // The biquad crossover ("LWR") of a run of frames with its channels side by side in SIMD
-// lanes: per stage, the low and high bands of both main channels share one register and the
-// sidechain band of both channels another. Each lane runs its filter's per-sample step, so
-// the bands come out as the per-sample calls give them, bit for bit.
+// lanes: per stage, the low and high bands of both main channels share one register; the
+// sidechain band of both channels at both stages shares another, its second stage one frame
+// behind the first, which feeds it. Each lane runs its filter's per-sample step, so the
+// bands come out as the per-sample calls give them, bit for bit.
 //
 // The lanes start from the state the filters hold and run without touching them; Save gives
 // the state after the run back, so a run can also be thrown away. Nothing here allocates or
@@ -38,8 +39,9 @@ public:
                  HighpassFilter2& highpass2, HighpassFilter2& sidechainHighpass1,
                  HighpassFilter2& sidechainHighpass2);
 
-  // Runs n frames through the first stage, and through the second one too at 24 dB/oct. The
-  // high-pass lanes are fed the negated samples, the sidechain lanes the samples as they are.
+  // Runs n (at least 1) frames through the first stage, and through the second one too at
+  // 24 dB/oct. The high-pass lanes are fed the negated samples, the sidechain lanes the
+  // samples as they are.
   void Process(bool slope24, const CrossoverSignals& io, int n);
 
   // Gives the state after the run back to the filters that ran: the first stage, the second
@@ -48,18 +50,29 @@ public:
   void Save(bool stereo, bool slope24) const;
 
 private:
-  enum ELane
+  enum EMainLane
   {
     kLaneLowL = 0,
     kLaneLowR,
     kLaneHighL,
     kLaneHighR
   };
+  enum ESidechainLane
+  {
+    kLaneStage1L = 0,
+    kLaneStage1R,
+    kLaneStage2L,
+    kLaneStage2R
+  };
+
+  template <bool kSlope24>
+  void Run(const CrossoverSignals& io, int n);
 
   LowpassFilter2* mLowpass[2];
   HighpassFilter2* mHighpass[2];
   HighpassFilter2* mSidechainHighpass[2];
-  // Per stage: lanes low L, low R, high L, high R; sidechain L, sidechain R, two unused.
+  // Per stage: lanes low L, low R, high L, high R.
   BiquadLanes mMain[2];
-  BiquadLanes mSidechain[2];
+  // Stage 1 L, stage 1 R, stage 2 L, stage 2 R.
+  BiquadLanes mSidechain;
 };

@@ -1,6 +1,7 @@
 #include "plugin/HushkiteDetector.h"
 
 #include <math.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 
@@ -92,19 +93,27 @@ void RunDetector(const BlockSettings& s, const float* detL, const float* detR, i
   }
   carry.meanSquare = ms;
 
+  // The root of every mean, four at a time: the SIMD square root is as exactly rounded as
+  // the scalar one.
+  float* rms = meanSquare;
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+    _mm_storeu_ps(rms + k, _mm_sqrt_ps(_mm_loadu_ps(meanSquare + k)));
+  for (; k < n; ++k)
+    rms[k] = sqrtf(meanSquare[k]);
+
   // Envelope (instant attack, exponential release; a non-finite envelope restarts from the
   // RMS) and gain (power law above an envelope of 1, held at the floor).
   float envelope = carry.envelope;
   float minGain = carry.minGain;
   int32_t reductionActive = carry.reductionActive;
   int32_t floorReached = carry.floorReached;
-  for (int k = 0; k < n; ++k)
+  for (k = 0; k < n; ++k)
   {
-    const float rms = sqrtf(meanSquare[k]);
-    if (rms > envelope || !(envelope <= 3.4028235e38f))
-      envelope = rms;
+    if (rms[k] > envelope || !(envelope <= 3.4028235e38f))
+      envelope = rms[k];
     else
-      envelope = rms + (envelope - rms) * s.releaseCoeff;
+      envelope = rms[k] + (envelope - rms[k]) * s.releaseCoeff;
 
     float g = 1.0f;
     if (envelope > 1.0f)
