@@ -1,6 +1,7 @@
 #include "plugin/CrossoverLanes.h"
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstdint>
 
@@ -83,9 +84,26 @@ void CrossoverLanes::Run(const CrossoverSignals& io, int n)
   main2.End(mMain[1]);
   sidechain.End(mSidechain);
 
+  // Sort the lanes into the band arrays, four frames at a time by a 4 x 4 transpose.
   const int scLaneL = kSlope24 ? kLaneStage2L : kLaneStage1L;
   const int scLaneR = kSlope24 ? kLaneStage2R : kLaneStage1R;
-  for (int k = 0; k < n; ++k)
+  int k = 0;
+  for (; k + 4 <= n; k += 4)
+  {
+    __m128 m0 = _mm_loadu_ps(mainLanes + 4 * k), m1 = _mm_loadu_ps(mainLanes + 4 * k + 4);
+    __m128 m2 = _mm_loadu_ps(mainLanes + 4 * k + 8), m3 = _mm_loadu_ps(mainLanes + 4 * k + 12);
+    _MM_TRANSPOSE4_PS(m0, m1, m2, m3);
+    _mm_storeu_ps(io.lowL + k, m0);
+    _mm_storeu_ps(io.lowR + k, m1);
+    _mm_storeu_ps(io.highL + k, m2);
+    _mm_storeu_ps(io.highR + k, m3);
+    __m128 s0 = _mm_loadu_ps(sidechainLanes + 4 * k), s1 = _mm_loadu_ps(sidechainLanes + 4 * k + 4);
+    __m128 s2 = _mm_loadu_ps(sidechainLanes + 4 * k + 8), s3 = _mm_loadu_ps(sidechainLanes + 4 * k + 12);
+    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+    _mm_storeu_ps(io.scHighL + k, kSlope24 ? s2 : s0);
+    _mm_storeu_ps(io.scHighR + k, kSlope24 ? s3 : s1);
+  }
+  for (; k < n; ++k)
   {
     io.lowL[k] = mainLanes[4 * k + kLaneLowL];
     io.lowR[k] = mainLanes[4 * k + kLaneLowR];

@@ -76,9 +76,9 @@ private:
   void ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
   // Band split of a run of n frames from mChunk's inputs into its band arrays.
   ChunkBands ChunkBandArrays(bool stereo);
-  ChunkBands SplitBandsIIR(const BlockSettings& s, int n);
-  void SplitBandsIIRPerSample(const BlockSettings& s, int n);
-  ChunkBands SplitBandsFIR(const BlockSettings& s, int n);
+  ChunkBands SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n);
+  void SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n);
+  ChunkBands SplitBandsFIR(const BlockSettings& s, const ChunkInputs& in, int n);
   void MakeFactoryPresets();
   void ResetDetector();
   void UpdateReleaseCoeff();

@@ -55,7 +55,7 @@ ChunkBands Hushkite::ChunkBandArrays(bool stereo)
 }
 
 // Audio thread: must not allocate or lock.
-ChunkBands Hushkite::SplitBandsIIR(const BlockSettings& s, int n)
+ChunkBands Hushkite::SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n)
 {
   HushkiteChunkBuffers& b = mChunk;
   const ChunkBands bands = ChunkBandArrays(s.stereo);
@@ -75,18 +75,18 @@ ChunkBands Hushkite::SplitBandsIIR(const BlockSettings& s, int n)
       return bands;
     }
   }
-  SplitBandsIIRPerSample(s, n);
+  SplitBandsIIRPerSample(s, in, n);
   return bands;
 }
 
 // Audio thread: must not allocate or lock. The biquad split frame by frame through the
 // filters, with the recovery after a non-finite value, as in the per-sample loop.
-void Hushkite::SplitBandsIIRPerSample(const BlockSettings& s, int n)
+void Hushkite::SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n)
 {
   HushkiteChunkBuffers& b = mChunk;
   for (int k = 0; k < n; ++k)
   {
-    if (mBandSplitPoisoned && IsFinite(b.inL[k]) && IsFinite(b.inR[k]) && IsFinite(b.scL[k]) && IsFinite(b.scR[k]))
+    if (mBandSplitPoisoned && IsFinite(in.inL[k]) && IsFinite(in.inR[k]) && IsFinite(in.scL[k]) && IsFinite(in.scR[k]))
     {
       ClearBiquadHistories();
       mBandSplitPoisoned = false;
@@ -132,27 +132,27 @@ void Hushkite::SplitBandsIIRPerSample(const BlockSettings& s, int n)
 }
 
 // Audio thread: must not allocate or lock.
-ChunkBands Hushkite::SplitBandsFIR(const BlockSettings& s, int n)
+ChunkBands Hushkite::SplitBandsFIR(const BlockSettings& s, const ChunkInputs& in, int n)
 {
   HushkiteChunkBuffers& b = mChunk;
   ChunkBands bands = ChunkBandArrays(s.stereo);
   // The FIR high-passes the undelayed inputs; its group delay M aligns them with the dry ones.
   if (s.stereo && s.extSidechain)
   {
-    const float* const in[4] = {b.inL, b.inR, b.scL, b.scR};
-    float* const out[4] = {b.highL, b.highR, b.scHighL, b.scHighR};
-    ProcessBlock4(*mFIRFilter, in, out, n);
+    const float* const inputs[4] = {in.inL, in.inR, in.scL, in.scR};
+    float* const highs[4] = {b.highL, b.highR, b.scHighL, b.scHighR};
+    ProcessBlock4(*mFIRFilter, inputs, highs, n);
   }
   else if (s.stereo)
   {
-    ProcessBlock2(*mFIRFilter, b.inL, b.inR, b.highL, b.highR, n);
+    ProcessBlock2(*mFIRFilter, in.inL, in.inR, b.highL, b.highR, n);
     bands.scHighL = bands.scHighR = b.zeros;
   }
   else if (s.extSidechain)
-    ProcessBlock2(*mFIRFilter, b.inL, b.scL, b.highL, b.scHighL, n);
+    ProcessBlock2(*mFIRFilter, in.inL, in.scL, b.highL, b.scHighL, n);
   else
   {
-    ProcessBlock1(*mFIRFilter, b.inL, b.highL, n);
+    ProcessBlock1(*mFIRFilter, in.inL, b.highL, n);
     bands.scHighL = bands.scHighR = b.zeros;
   }
 
@@ -169,7 +169,7 @@ ChunkBands Hushkite::SplitBandsFIR(const BlockSettings& s, int n)
   {
     for (int k = 0; k < n; ++k)
     {
-      if (mBandSplitPoisoned && IsFinite(b.inL[k]) && IsFinite(b.inR[k]) && IsFinite(b.scL[k]) && IsFinite(b.scR[k]))
+      if (mBandSplitPoisoned && IsFinite(in.inL[k]) && IsFinite(in.inR[k]) && IsFinite(in.scL[k]) && IsFinite(in.scR[k]))
       {
         ClearBiquadHistories();
         mBandSplitPoisoned = false;

@@ -27,6 +27,16 @@ struct HushkiteChunkBuffers
   float zeros[kFrames] = {};
 };
 
+// The inputs of a run in single precision: a routed input that is another one again points
+// at that one's array.
+struct ChunkInputs
+{
+  const float* inL;
+  const float* inR;
+  const float* scL;
+  const float* scR;
+};
+
 // The bands of a run as the rest of the processing reads them: in mono the right-channel
 // signals are the left-channel arrays again.
 struct ChunkBands

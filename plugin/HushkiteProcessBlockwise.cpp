@@ -7,6 +7,7 @@
 // holds the two against each other.
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "dsp/DelayLinesBlock.h"
 #include "plugin/Hushkite.h"
@@ -15,10 +16,23 @@
 
 namespace {
 
-void ToFloat(const double* in, int n, float* out)
+// A host buffer and where the run's samples of it are in single precision.
+struct Converted
 {
+  const double* host;
+  const float* samples;
+};
+
+// Converts frames offset .. offset + n - 1 of a host buffer to single precision in `out`,
+// unless one of `done` is the same buffer; returns where the samples are.
+const float* ToFloat(const double* host, int offset, int n, float* out, std::initializer_list<Converted> done)
+{
+  for (const Converted& c : done)
+    if (c.host == host)
+      return c.samples;
   for (int k = 0; k < n; ++k)
-    out[k] = static_cast<float>(in[k]);
+    out[k] = static_cast<float>(host[offset + k]);
+  return out;
 }
 
 void ToDouble(const float* in, int n, double* out)
@@ -42,27 +56,29 @@ void Hushkite::ProcessChunk(const BlockRouting& r, const BlockSettings& s, int o
   HushkiteChunkBuffers& b = mChunk;
 
   // Every input of the run is read before any output is written, so a host may process in
-  // place (an output buffer that is also an input buffer).
-  ToFloat(r.inL + offset, n, b.inL);
-  ToFloat(r.inR + offset, n, b.inR);
-  ToFloat(r.scL + offset, n, b.scL);
-  ToFloat(r.scR + offset, n, b.scR);
+  // place (an output buffer that is also an input buffer). A routed input that is another
+  // one again (mono, no sidechain) is converted once.
+  ChunkInputs in;
+  in.inL = ToFloat(r.inL, offset, n, b.inL, {});
+  in.inR = ToFloat(r.inR, offset, n, b.inR, {{r.inL, in.inL}});
+  in.scL = ToFloat(r.scL, offset, n, b.scL, {{r.inL, in.inL}, {r.inR, in.inR}});
+  in.scR = ToFloat(r.scR, offset, n, b.scR, {{r.inL, in.inL}, {r.inR, in.inR}, {r.scL, in.scL}});
 
   // Input delay by the FIR's group delay M, in every mode.
   {
-    const float* const in[4] = {b.inL, b.inR, b.scL, b.scR};
+    const float* const inputs[4] = {in.inL, in.inR, in.scL, in.scR};
     float* const dry[4] = {b.dryL, b.dryR, b.dryScL, b.dryScR};
-    ProcessBlock4(*mInputDelay, in, dry, n);
+    ProcessBlock4(*mInputDelay, inputs, dry, n);
   }
 
   // Band split, aligned with the M-delayed input in both crossover kinds.
-  const ChunkBands bands = s.linearPhase ? SplitBandsFIR(s, n) : SplitBandsIIR(s, n);
+  const ChunkBands bands = s.linearPhase ? SplitBandsFIR(s, in, n) : SplitBandsIIR(s, in, n);
 
   // Look-ahead: the audio path is delayed by L while the detector works on the bands now.
   {
-    const float* const in[6] = {b.dryL, b.dryR, bands.lowL, bands.lowR, bands.highL, bands.highR};
+    const float* const paths[6] = {b.dryL, b.dryR, bands.lowL, bands.lowR, bands.highL, bands.highR};
     float* const lookAhead[6] = {b.laDryL, b.laDryR, b.laLowL, b.laLowR, b.laHighL, b.laHighR};
-    ProcessBlock6(*mLookAheadDelay, in, lookAhead, n);
+    ProcessBlock6(*mLookAheadDelay, paths, lookAhead, n);
   }
 
   const float* detL = s.extSidechain ? bands.scHighL : bands.highL;
