@@ -1,6 +1,6 @@
 #include "dsp/FIRFilter4Block.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 
@@ -19,6 +19,14 @@
 
 namespace
 {
+
+bool HasAVX2()
+{
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+EFIRBlockKernel gKernel = HasAVX2() ? kFIRBlockKernelAVX2 : kFIRBlockKernelSSE2;
 
 // Sums the taps for 4 * V windows that start at consecutive positions x, x + 1, ...: lane l
 // of sums[v] is the output of the window at x + 4v + l. Each lane adds in the per-sample
@@ -62,8 +70,8 @@ inline void StoreReversed(float* out, __m128 v)
 }
 
 // Outputs of the `count` calls of a run whose first call's window starts at `top`: call k
-// sums the window at top - k.
-void SumRun(const float* line, const float* h, int M, int top, int count, float* out)
+// sums the window at top - k. SSE2 version.
+void SumRunSSE2(const float* line, const float* h, int M, int top, int count, float* out)
 {
   int k = 0;
   // Sixteen calls at a time keep four independent accumulators in flight.
@@ -86,6 +94,62 @@ void SumRun(const float* line, const float* h, int M, int top, int count, float*
     out[k] = SumWindow(line + (top - k), h, M);
 }
 
+// SumWindows with eight windows per AVX2 register: lane l of sums[v] is the output of the
+// window at x + 8v + l, added in the same per-lane order.
+template <int V>
+__attribute__((target("avx2"))) inline void SumWindows8(const float* x, const float* h, int M, __m256 sums[V])
+{
+  __m256 acc[V];
+  for (int v = 0; v < V; ++v)
+    acc[v] = _mm256_setzero_ps();
+  for (int i = 0; i < M; ++i)
+  {
+    const __m256 hi = _mm256_set1_ps(h[i]);
+    for (int v = 0; v < V; ++v)
+    {
+      const float* w = x + 8 * v;
+      const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(w + i), _mm256_loadu_ps(w + 2 * M - i));
+      acc[v] = _mm256_add_ps(acc[v], _mm256_mul_ps(hi, pair));
+    }
+  }
+  const __m256 hm = _mm256_set1_ps(h[M]);
+  for (int v = 0; v < V; ++v)
+    sums[v] = _mm256_add_ps(acc[v], _mm256_mul_ps(hm, _mm256_loadu_ps(x + 8 * v + M)));
+}
+
+template <int V>
+__attribute__((target("avx2"))) inline void SumCalls8(const float* line, const float* h, int M, int top, int k,
+                                                      float* out)
+{
+  const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  __m256 sums[V];
+  SumWindows8<V>(line + (top - k - (8 * V - 1)), h, M, sums);
+  for (int v = 0; v < V; ++v)
+    _mm256_storeu_ps(out + k + 8 * (V - 1 - v), _mm256_permutevar8x32_ps(sums[v], reverse));
+}
+
+// SumRunSSE2 with AVX2: 32, 16 and 8 calls at a time, the rest as there.
+__attribute__((target("avx2"))) void SumRunAVX2(const float* line, const float* h, int M, int top, int count,
+                                                float* out)
+{
+  int k = 0;
+  for (; k + 32 <= count; k += 32)
+    SumCalls8<4>(line, h, M, top, k, out);
+  if (k + 16 <= count)
+  {
+    SumCalls8<2>(line, h, M, top, k, out);
+    k += 16;
+  }
+  if (k + 8 <= count)
+  {
+    SumCalls8<1>(line, h, M, top, k, out);
+    k += 8;
+  }
+  // The SSE2 code that finishes the run does not expect the upper halves in use.
+  _mm256_zeroupper();
+  SumRunSSE2(line, h, M, top - k, count - k, out + k);
+}
+
 // n calls of the per-sample Process on the first `numLines` delay lines.
 void ProcessLines(FIRFilter4& filter, int numLines, const float* const in[], float* const out[], int n)
 {
@@ -95,6 +159,7 @@ void ProcessLines(FIRFilter4& filter, int numLines, const float* const in[], flo
   const int N = filter.mNumTaps;
   const int M = filter.mLatency;
 
+  const auto sumRun = gKernel == kFIRBlockKernelAVX2 ? SumRunAVX2 : SumRunSSE2;
   int writePos = filter.mWritePos;
   for (int done = 0; done < n;)
   {
@@ -105,7 +170,7 @@ void ProcessLines(FIRFilter4& filter, int numLines, const float* const in[], flo
       for (int k = 0; k < count; ++k)
         lines[c][top - k] = in[c][done + k];
     for (int c = 0; c < numLines; ++c)
-      SumRun(lines[c], h, M, top, count, out[c] + done);
+      sumRun(lines[c], h, M, top, count, out[c] + done);
     for (int c = 0; c < numLines; ++c)
       for (int k = 0; k < count; ++k)
         lines[c][top - k + N] = in[c][done + k];
@@ -134,4 +199,20 @@ void ProcessBlock2(FIRFilter4& filter, const float* in1, const float* in2, float
 void ProcessBlock4(FIRFilter4& filter, const float* const in[4], float* const out[4], int n)
 {
   ProcessLines(filter, 4, in, out, n);
+}
+
+bool FIRBlockKernelAvailable(EFIRBlockKernel kernel)
+{
+  return kernel == kFIRBlockKernelSSE2 || HasAVX2();
+}
+
+void SetFIRBlockKernel(EFIRBlockKernel kernel)
+{
+  if (FIRBlockKernelAvailable(kernel))
+    gKernel = kernel;
+}
+
+EFIRBlockKernel GetFIRBlockKernel()
+{
+  return gKernel;
 }

@@ -90,6 +90,25 @@ void FeedBoth(FIRFilter4& perSample, FIRFilter4& block, int numLines, const std:
   ExpectSameState(perSample, block);
 }
 
+// Each SIMD kernel of the block calls that this processor can run, chosen in turn for the
+// life of the object; the one chosen at start-up is chosen again at the end.
+class EachKernel
+{
+public:
+  EachKernel() : mInitial(GetFIRBlockKernel())
+  {
+    for (EFIRBlockKernel k : {kFIRBlockKernelSSE2, kFIRBlockKernelAVX2})
+      if (FIRBlockKernelAvailable(k))
+        mKernels.push_back(k);
+  }
+  ~EachKernel() { SetFIRBlockKernel(mInitial); }
+  const std::vector<EFIRBlockKernel>& Kernels() const { return mKernels; }
+
+private:
+  EFIRBlockKernel mInitial;
+  std::vector<EFIRBlockKernel> mKernels;
+};
+
 std::vector<std::vector<float>> FourChannels(size_t count, uint32_t seed)
 {
   return {dsptest::Noise(count, seed), dsptest::Noise(count, seed + 1), dsptest::Noise(count, seed + 2),
@@ -98,18 +117,21 @@ std::vector<std::vector<float>> FourChannels(size_t count, uint32_t seed)
 
 } // namespace
 
-TEST(FIRFilter4Block, MatchesThePerSampleCallsForEveryChannelCountAndHalfLength)
+TEST(FIRFilter4Block, MatchesThePerSampleCallsForEveryKernelChannelCountAndHalfLength)
 {
   std::mt19937 rng(7);
-  for (int M : {1, 2, 3, 7, 30, 60, 120})
-    for (int numLines : {1, 2, 4})
-    {
-      SCOPED_TRACE(::testing::Message() << "M " << M << ", " << numLines << " lines");
-      FIRFilter4 perSample, block;
-      perSample.SetUpFilter(M, 4500.0f, 48000.0f);
-      block.SetUpFilter(M, 4500.0f, 48000.0f);
-      FeedBoth(perSample, block, numLines, FourChannels(static_cast<size_t>(9 * (2 * M + 1) + 5), 11), rng);
-    }
+  EachKernel kernels;
+  for (EFIRBlockKernel kernel : kernels.Kernels())
+    for (int M : {1, 2, 3, 7, 30, 60, 120})
+      for (int numLines : {1, 2, 4})
+      {
+        SetFIRBlockKernel(kernel);
+        SCOPED_TRACE(::testing::Message() << "kernel " << kernel << ", M " << M << ", " << numLines << " lines");
+        FIRFilter4 perSample, block;
+        perSample.SetUpFilter(M, 4500.0f, 48000.0f);
+        block.SetUpFilter(M, 4500.0f, 48000.0f);
+        FeedBoth(perSample, block, numLines, FourChannels(static_cast<size_t>(9 * (2 * M + 1) + 5), 11), rng);
+      }
 }
 
 TEST(FIRFilter4Block, MatchesFromStaleAndUnevenlyFedLines)
@@ -118,40 +140,63 @@ TEST(FIRFilter4Block, MatchesFromStaleAndUnevenlyFedLines)
   // windows that are not a shifted copy of the last inputs; the block calls must read them
   // exactly as the per-sample calls do.
   std::mt19937 rng(3);
-  FIRFilter4 perSample, block;
-  const auto feedBoth = [&](int numLines, size_t count, uint32_t seed) {
-    FeedBoth(perSample, block, numLines, FourChannels(count, seed), rng);
-  };
-  for (FIRFilter4* f : {&perSample, &block})
-    f->SetUpFilter(30, 3000.0f, 44100.0f);
-  feedBoth(4, 500, 1);
-  for (FIRFilter4* f : {&perSample, &block})
-    f->SetUpFilter(60, 3000.0f, 96000.0f); // grown: old samples at new ages, zeros after them
-  feedBoth(2, 37, 2);
-  feedBoth(4, 300, 3); // lines 3 and 4 start from what the resize left
-  feedBoth(1, 123, 4);
-  for (FIRFilter4* f : {&perSample, &block})
-    f->SetUpFilter(20, 5000.0f, 44100.0f); // shrunk: the tails cut off
-  feedBoth(4, 29, 5);
-  feedBoth(2, 200, 6);
-  for (FIRFilter4* f : {&perSample, &block})
-    f->SetFilterFreq(7000.0f); // new taps, the history kept
-  feedBoth(4, 400, 7);
+  EachKernel kernels;
+  for (EFIRBlockKernel kernel : kernels.Kernels())
+  {
+    SetFIRBlockKernel(kernel);
+    SCOPED_TRACE(::testing::Message() << "kernel " << kernel);
+    FIRFilter4 perSample, block;
+    const auto feedBoth = [&](int numLines, size_t count, uint32_t seed) {
+      FeedBoth(perSample, block, numLines, FourChannels(count, seed), rng);
+    };
+    for (FIRFilter4* f : {&perSample, &block})
+      f->SetUpFilter(30, 3000.0f, 44100.0f);
+    feedBoth(4, 500, 1);
+    for (FIRFilter4* f : {&perSample, &block})
+      f->SetUpFilter(60, 3000.0f, 96000.0f); // grown: old samples at new ages, zeros after them
+    feedBoth(2, 37, 2);
+    feedBoth(4, 300, 3); // lines 3 and 4 start from what the resize left
+    feedBoth(1, 123, 4);
+    for (FIRFilter4* f : {&perSample, &block})
+      f->SetUpFilter(20, 5000.0f, 44100.0f); // shrunk: the tails cut off
+    feedBoth(4, 29, 5);
+    feedBoth(2, 200, 6);
+    for (FIRFilter4* f : {&perSample, &block})
+      f->SetFilterFreq(7000.0f); // new taps, the history kept
+    feedBoth(4, 400, 7);
+  }
 }
 
 TEST(FIRFilter4Block, NonFiniteInputsGiveTheSameOutputs)
 {
   std::mt19937 rng(5);
-  FIRFilter4 perSample, block;
-  for (FIRFilter4* f : {&perSample, &block})
-    f->SetUpFilter(30, 4500.0f, 48000.0f);
-  auto in = FourChannels(700, 21);
-  in[0][100] = NAN;
-  in[1][150] = INFINITY;
-  in[1][151] = -INFINITY;
-  in[2][300] = 3.0e38f;
-  in[3][301] = -3.0e38f;
-  FeedBoth(perSample, block, 4, in, rng);
+  EachKernel kernels;
+  for (EFIRBlockKernel kernel : kernels.Kernels())
+  {
+    SetFIRBlockKernel(kernel);
+    FIRFilter4 perSample, block;
+    for (FIRFilter4* f : {&perSample, &block})
+      f->SetUpFilter(30, 4500.0f, 48000.0f);
+    auto in = FourChannels(700, 21);
+    in[0][100] = NAN;
+    in[1][150] = INFINITY;
+    in[1][151] = -INFINITY;
+    in[2][300] = 3.0e38f;
+    in[3][301] = -3.0e38f;
+    FeedBoth(perSample, block, 4, in, rng);
+  }
+}
+
+TEST(FIRFilter4Block, KernelChoice)
+{
+  // SSE2 is the x86-64 baseline: always there. A kernel the processor lacks is not taken.
+  EachKernel restore;
+  EXPECT_TRUE(FIRBlockKernelAvailable(kFIRBlockKernelSSE2));
+  SetFIRBlockKernel(kFIRBlockKernelSSE2);
+  EXPECT_EQ(GetFIRBlockKernel(), kFIRBlockKernelSSE2);
+  SetFIRBlockKernel(kFIRBlockKernelAVX2);
+  EXPECT_EQ(GetFIRBlockKernel(), FIRBlockKernelAvailable(kFIRBlockKernelAVX2) ? kFIRBlockKernelAVX2
+                                                                                : kFIRBlockKernelSSE2);
 }
 
 TEST(FIRFilter4Block, ARunOfNoSamplesChangesNothing)
