@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/FIRFilter4Block.h"
 #include "plugin/HushkiteHarness.h"
 
 namespace {
@@ -264,6 +265,30 @@ enum EMonitor
   kNumMonitors
 };
 
+// The FIR's SIMD kernels that this processor can run.
+std::vector<EFIRBlockKernel> AvailableKernels()
+{
+  std::vector<EFIRBlockKernel> kernels;
+  for (EFIRBlockKernel k : {kFIRBlockKernelSSE2, kFIRBlockKernelAVX2})
+    if (FIRBlockKernelAvailable(k))
+      kernels.push_back(k);
+  return kernels;
+}
+
+// Runs a test body once per available FIR kernel, and chooses the start-up kernel again after.
+template <class Body>
+void ForEachKernel(Body body)
+{
+  const EFIRBlockKernel initial = GetFIRBlockKernel();
+  for (EFIRBlockKernel kernel : AvailableKernels())
+  {
+    SCOPED_TRACE(::testing::Message() << "FIR kernel " << kernel);
+    SetFIRBlockKernel(kernel);
+    body();
+  }
+  SetFIRBlockKernel(initial);
+}
+
 constexpr Layout kLayouts[] = {Layout::kMono, Layout::kMonoSidechain, Layout::kStereo, Layout::kStereoMonoSC,
                                Layout::kStereoStereoSC};
 
@@ -273,80 +298,84 @@ TEST(HushkiteBlockwise, EveryCombinationOfSwitchesAndLayoutsMatchesThePerSampleL
 {
   // Each layout walks through every crossover, split mode, channel mode, monitoring mode and
   // EXT SC setting, a few blocks of random size each, with parameter changes between blocks.
-  const double rate = 48000.0;
-  const auto in = Programme(static_cast<size_t>(rate) * 8, rate);
-  const size_t length = in[0].size();
-  std::mt19937 rng(2024);
-  for (Layout layout : kLayouts)
-  {
-    SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout));
-    Pair pair(rate);
-    pair.SetLayout(layout);
-    size_t position = 0;
-    for (const Crossover& crossover : kCrossovers)
-      for (int split = 0; split < 2; ++split)
-        for (int mode = 0; mode < kNumChannelModes; ++mode)
-          for (int monitor = 0; monitor < kNumMonitors; ++monitor)
-          {
-            SCOPED_TRACE(::testing::Message() << crossover.name << ", split " << split << ", mode " << mode
-                                              << ", monitor " << monitor);
-            pair.Set(kParamXover, crossover.xover);
-            pair.Set(kParamSlope, crossover.slope);
-            pair.Set(kParamSplitMode, split);
-            pair.Set(kParamMode, mode);
-            pair.Set(kParamDelta, monitor == kMonitorDelta);
-            pair.Set(kParamCue, monitor == kMonitorCue);
-            pair.Set(kParamBypass, monitor == kMonitorBypass);
-            pair.Set(kParamExtSC, (mode + monitor + split) % 2);
-            for (int block = 0; block < 3; ++block)
+  ForEachKernel([&] {
+    const double rate = 48000.0;
+    const auto in = Programme(static_cast<size_t>(rate) * 8, rate);
+    const size_t length = in[0].size();
+    std::mt19937 rng(2024);
+    for (Layout layout : kLayouts)
+    {
+      SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout));
+      Pair pair(rate);
+      pair.SetLayout(layout);
+      size_t position = 0;
+      for (const Crossover& crossover : kCrossovers)
+        for (int split = 0; split < 2; ++split)
+          for (int mode = 0; mode < kNumChannelModes; ++mode)
+            for (int monitor = 0; monitor < kNumMonitors; ++monitor)
             {
-              if (rng() % 3 == 0)
-                ChangeAContinuousParameter(pair, rng);
-              const int n = NextBlockSize(rng);
-              if (position + static_cast<size_t>(n) > length)
-                position = 0;
-              ASSERT_TRUE(pair.Block(in, position, n));
-              position += static_cast<size_t>(n);
+              SCOPED_TRACE(::testing::Message() << crossover.name << ", split " << split << ", mode " << mode
+                                                << ", monitor " << monitor);
+              pair.Set(kParamXover, crossover.xover);
+              pair.Set(kParamSlope, crossover.slope);
+              pair.Set(kParamSplitMode, split);
+              pair.Set(kParamMode, mode);
+              pair.Set(kParamDelta, monitor == kMonitorDelta);
+              pair.Set(kParamCue, monitor == kMonitorCue);
+              pair.Set(kParamBypass, monitor == kMonitorBypass);
+              pair.Set(kParamExtSC, (mode + monitor + split) % 2);
+              for (int block = 0; block < 3; ++block)
+              {
+                if (rng() % 3 == 0)
+                  ChangeAContinuousParameter(pair, rng);
+                const int n = NextBlockSize(rng);
+                if (position + static_cast<size_t>(n) > length)
+                  position = 0;
+                ASSERT_TRUE(pair.Block(in, position, n));
+                position += static_cast<size_t>(n);
+              }
             }
-          }
-    ExpectSameDspState(pair.fast.inspect, pair.reference.inspect);
-    // The walk is only a test if the detector worked: reduced often, sometimes to the floor.
-    EXPECT_GT(pair.reducingBlocks, pair.blocks / 4);
-    EXPECT_GT(pair.floorBlocks, 0);
-  }
+      ExpectSameDspState(pair.fast.inspect, pair.reference.inspect);
+      // The walk is only a test if the detector worked: reduced often, sometimes to the floor.
+      EXPECT_GT(pair.reducingBlocks, pair.blocks / 4);
+      EXPECT_GT(pair.floorBlocks, 0);
+    }
+  });
 }
 
 TEST(HushkiteBlockwise, EverySampleRateBandAndLayoutChangesMatchThePerSampleLoop)
 {
   // The three half lengths and look-aheads, and the host changing the layout between blocks,
   // with random switches as a host automates them.
-  std::mt19937 rng(99);
-  for (double rate : {44100.0, 96000.0, 192000.0})
-  {
-    SCOPED_TRACE(::testing::Message() << rate << " Hz");
-    const auto in = Programme(static_cast<size_t>(rate) * 3, rate);
-    Pair pair(rate);
-    size_t position = 0;
-    while (position < in[0].size())
+  ForEachKernel([&] {
+    std::mt19937 rng(99);
+    for (double rate : {44100.0, 96000.0, 192000.0})
     {
-      if (rng() % 8 == 0)
-        pair.SetLayout(kLayouts[rng() % std::size(kLayouts)]);
-      if (rng() % 4 == 0)
+      SCOPED_TRACE(::testing::Message() << rate << " Hz");
+      const auto in = Programme(static_cast<size_t>(rate) * 3, rate);
+      Pair pair(rate);
+      size_t position = 0;
+      while (position < in[0].size())
       {
-        static constexpr int kSwitches[] = {kParamXover, kParamSlope, kParamSplitMode, kParamMode, kParamDelta,
-                                            kParamCue, kParamBypass, kParamExtSC};
-        const int param = kSwitches[rng() % std::size(kSwitches)];
-        pair.Set(param, param == kParamMode ? static_cast<double>(rng() % kNumChannelModes) : rng() % 4 == 0);
+        if (rng() % 8 == 0)
+          pair.SetLayout(kLayouts[rng() % std::size(kLayouts)]);
+        if (rng() % 4 == 0)
+        {
+          static constexpr int kSwitches[] = {kParamXover, kParamSlope, kParamSplitMode, kParamMode, kParamDelta,
+                                              kParamCue, kParamBypass, kParamExtSC};
+          const int param = kSwitches[rng() % std::size(kSwitches)];
+          pair.Set(param, param == kParamMode ? static_cast<double>(rng() % kNumChannelModes) : rng() % 4 == 0);
+        }
+        if (rng() % 3 == 0)
+          ChangeAContinuousParameter(pair, rng);
+        const int n = std::min(NextBlockSize(rng), static_cast<int>(in[0].size() - position));
+        ASSERT_TRUE(pair.Block(in, position, n));
+        position += static_cast<size_t>(n);
       }
-      if (rng() % 3 == 0)
-        ChangeAContinuousParameter(pair, rng);
-      const int n = std::min(NextBlockSize(rng), static_cast<int>(in[0].size() - position));
-      ASSERT_TRUE(pair.Block(in, position, n));
-      position += static_cast<size_t>(n);
+      ExpectSameDspState(pair.fast.inspect, pair.reference.inspect);
+      EXPECT_GT(pair.reducingBlocks, pair.blocks / 4);
     }
-    ExpectSameDspState(pair.fast.inspect, pair.reference.inspect);
-    EXPECT_GT(pair.reducingBlocks, pair.blocks / 4);
-  }
+  });
 }
 
 TEST(HushkiteBlockwise, InPlaceBuffersGiveTheSameOutputs)
