@@ -100,16 +100,22 @@ IPreset* IPluginBase::NextEmptyPreset()
   return nullptr;
 }
 
-void IPluginBase::MakeDefaultPreset(const char* name, int nPresets)
+IPreset* IPluginBase::MakeNextPreset(const char* name)
 {
-  for (int i = 0; i < nPresets; ++i)
+  IPreset* preset = NextEmptyPreset();
+  if (preset)
   {
-    IPreset* preset = NextEmptyPreset();
-    if (!preset)
-      return;
     preset->mInitialized = true;
     preset->mName = name ? name : "Empty";
     preset->mValues = CurrentValues();
+  }
+  return preset;
+}
+
+void IPluginBase::MakeDefaultPreset(const char* name, int nPresets)
+{
+  for (int i = 0; i < nPresets && MakeNextPreset(name); ++i)
+  {
   }
 }
 
@@ -118,12 +124,9 @@ void IPluginBase::MakePresetFromValues(const char* name, int nParamsNamed,
 {
   assert(nParamsNamed == static_cast<int>(named.size()));
   (void)nParamsNamed;
-  IPreset* preset = NextEmptyPreset();
+  IPreset* preset = MakeNextPreset(name);
   if (!preset)
     return;
-  preset->mInitialized = true;
-  preset->mName = name ? name : "Empty";
-  preset->mValues = CurrentValues();
   for (const auto& [paramIdx, value] : named)
   {
     if (const IParam* param = GetParam(paramIdx))

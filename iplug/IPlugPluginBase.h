@@ -86,6 +86,8 @@ private:
 
   void MakePresetFromValues(const char* name, int nParamsNamed, const std::vector<std::pair<int, double>>& named);
   IPreset* NextEmptyPreset();
+  // Fills the next empty slot with a name and the current values; null when all are made.
+  IPreset* MakeNextPreset(const char* name);
   std::vector<double> CurrentValues() const;
 
   std::string mPluginName;

@@ -98,11 +98,22 @@ bool IPlugProcessor::HasSidechainInput() const
   return std::any_of(mIOConfigs.begin(), mIOConfigs.end(), [](const IOConfig& io) { return io.NBuses(kInput) > 1; });
 }
 
-bool IPlugProcessor::IsLegalIO(int nIn, int nOut) const
+const IOConfig* IPlugProcessor::FindIOConfig(int nIn, int nOut) const
 {
-  return std::any_of(mIOConfigs.begin(), mIOConfigs.end(), [&](const IOConfig& io) {
-    return io.NChannels(kInput) == nIn && io.NChannels(kOutput) == nOut;
-  });
+  for (const IOConfig& io : mIOConfigs)
+  {
+    if (io.NChannels(kInput) == nIn && io.NChannels(kOutput) == nOut)
+      return &io;
+  }
+  return nullptr;
+}
+
+int IPlugProcessor::WidestFirstInputBus() const
+{
+  int widest = 0;
+  for (const IOConfig& io : mIOConfigs)
+    widest = std::max(widest, io.mInputBuses.empty() ? 0 : io.mInputBuses.front());
+  return widest;
 }
 
 bool IPlugProcessor::IsChannelConnected(ERoute direction, int channelIdx) const

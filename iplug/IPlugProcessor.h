@@ -61,7 +61,11 @@ public:
   // True when some configuration has a second input bus (a sidechain).
   bool HasSidechainInput() const;
   // True when some configuration has exactly nIn input and nOut output channels.
-  bool IsLegalIO(int nIn, int nOut) const;
+  bool IsLegalIO(int nIn, int nOut) const { return FindIOConfig(nIn, nOut) != nullptr; }
+  // The first configuration with nIn input and nOut output channels, or null.
+  const IOConfig* FindIOConfig(int nIn, int nOut) const;
+  // Channels of the widest first input bus: where a second input bus (a sidechain) starts.
+  int WidestFirstInputBus() const;
   // Any thread. A channel index outside the layout counts as not connected.
   bool IsChannelConnected(ERoute direction, int channelIdx) const;
   // Dispatcher thread: marks n channels from channelIdx on as connected or not.

@@ -60,6 +60,12 @@ public:
   // processing is switched on. Allocates nothing.
   void OnActivate(bool active) override;
 
+#if !defined(HUSHKITE_AAX)
+  // Dispatcher thread: answers the meter request (plugin/HushkiteMeterRequest.h) with the
+  // latest block's meter values; any other vendor request gets 0.
+  intptr_t VSTVendorSpecific(int32_t index, intptr_t value, void* ptr, float opt) override;
+#endif
+
 private:
   friend struct HushkiteInspector; // tests read the members
 

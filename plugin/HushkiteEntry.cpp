@@ -22,7 +22,7 @@ HushkitePluginAPI* MakePlug(const InstanceInfo& info)
 
 #if defined(HUSHKITE_AAX)
 
-extern "C" HUSHKITE_EXPORT iplug::AAX_CEffectParameters* MakeAAXEffectParameters()
+extern "C" HUSHKITE_EXPORT AAX_CEffectParameters* MakeAAXEffectParameters()
 {
   try
   {

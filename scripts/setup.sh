@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # hushkite-render: audio files and its option parser
+  libsndfile1-dev libcli11-dev
+  # the built-in example: speech, resampling and the spectrograms
+  espeak-ng sox
 )
 
 missing=()

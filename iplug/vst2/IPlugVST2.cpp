@@ -267,6 +267,8 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       return GetPluginVersion(true);
     case effGetVstVersion:
       return kVstVersion;
+    case effVendorSpecific:
+      return VSTVendorSpecific(index, value, ptr, opt);
     case effCanDo:
       return CanDo(static_cast<const char*>(ptr));
     case effSetProcessPrecision:
@@ -284,14 +286,20 @@ bool IPlugVST2::SetSpeakerArrangement(const VstSpeakerArrangement* inputs, const
 {
   if (!inputs || !outputs)
     return false;
-  const int nIn = inputs->numChannels;
-  const int nOut = outputs->numChannels;
-  if (!IsLegalIO(nIn, nOut))
+  const IOConfig* io = FindIOConfig(inputs->numChannels, outputs->numChannels);
+  if (!io)
     return false;
+  // The pins are fixed: the main bus from input 0 on, a second bus (the sidechain) from the
+  // pin after the widest main bus on. "1.1-1" is therefore input 0 and input 2.
   SetChannelConnections(kInput, 0, MaxNChannels(kInput), false);
-  SetChannelConnections(kInput, 0, nIn, true);
+  int pin = 0;
+  for (size_t bus = 0; bus < io->mInputBuses.size(); ++bus)
+  {
+    SetChannelConnections(kInput, pin, io->mInputBuses[bus], true);
+    pin = bus == 0 ? WidestFirstInputBus() : pin + io->mInputBuses[bus];
+  }
   SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
-  SetChannelConnections(kOutput, 0, nOut, true);
+  SetChannelConnections(kOutput, 0, io->NChannels(kOutput), true);
   return true;
 }
 

@@ -37,6 +37,11 @@ public:
   void BeginInformHostOfParamChange(int paramIdx) override;
   void EndInformHostOfParamChange(int paramIdx) override;
 
+  // Dispatcher thread: a request that only this plug-in and hosts that know it understand,
+  // made through effVendorSpecific. Returns what the dispatcher hands back to the host; 0, the
+  // answer to every request nobody knows, unless the plug-in overrides it.
+  virtual intptr_t VSTVendorSpecific(int32_t /*index*/, intptr_t /*value*/, void* /*ptr*/, float /*opt*/) { return 0; }
+
   // The calls of the plug-in record.
   static intptr_t VSTDispatcher(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                 float opt);

@@ -1,0 +1,207 @@
+// hushkite-render's options that succeed: parameter values in every accepted spelling reach the
+// plug-in, presets by name, the listing, and the progress bar on a terminal only.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/HostTestSupport.h"
+
+using namespace hosttest;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// A short mono file with a burst of sibilance of RMS `burstRMS`, in float, so that loud bursts
+// are not clipped.
+void WriteShortInput(const std::string& path, double seconds = 0.5, double burstRMS = 0.25)
+{
+  const size_t frames = static_cast<size_t>(seconds * kRate);
+  Audio audio;
+  audio.sampleRate = kRate;
+  audio.channels.push_back(
+    Sum(HarmonicTone(frames, kRate), SibilantBursts(frames, kRate, {{0.1, 0.4}}, burstRMS, 400u)));
+  WriteAudio(path, audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+}
+
+struct SettingCase
+{
+  const char* name;
+  std::string set;     // as typed after --set
+  std::string changed; // as the summary shows the value the plug-in took
+};
+
+void PrintTo(const SettingCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+// The listing's lines split into columns, which are set apart by two blanks or more.
+std::vector<std::vector<std::string>> Columns(const std::string& text)
+{
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line))
+  {
+    std::vector<std::string> columns;
+    size_t at = line.find_first_not_of(' ');
+    while (at != std::string::npos)
+    {
+      const size_t gap = line.find("  ", at);
+      columns.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+      at = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+    }
+    rows.push_back(columns);
+  }
+  return rows;
+}
+
+class RenderAcceptsSetting : public testing::TestWithParam<SettingCase>
+{
+};
+
+} // namespace
+
+// The summary shows the parameter as the plug-in displays it after the change, so it proves
+// that the value reached the plug-in.
+TEST_P(RenderAcceptsSetting, AndThePluginTakesTheValue)
+{
+  const SettingCase& c = GetParam();
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"));
+  const ProcessResult run = RunRender({"--set", c.set, folder.Path("in.wav"), folder.Path("out.wav")});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(SummaryText(run.out, "changed"), c.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Spellings, RenderAcceptsSetting,
+  testing::Values(SettingCase{"LowestValue", "Freq=2000", "Freq 2000 Hz"},
+                  SettingCase{"HighestValueWithUnit", "Freq=8000 Hz", "Freq 8000 Hz"},
+                  SettingCase{"UnitWithoutBlank", "Freq=5000hz", "Freq 5000 Hz"},
+                  SettingCase{"NameInAnyCase", "thresh=-40", "Thresh -40.0 dB"},
+                  SettingCase{"BlanksAroundTheParts", " Max Attn = 12.5 ", "Max Attn 12.5 dB"},
+                  SettingCase{"UnitWithBlanks", "Ratio=4 : 1", "Ratio 4.0 : 1"},
+                  SettingCase{"WordForTheLowestValue", "xRelease=out", "xRelease Out"},
+                  SettingCase{"NumberForTheWordedValue", "xRelease=0", "xRelease Out"},
+                  SettingCase{"HighestOfAWordedRange", "xRelease=50", "xRelease 50 mS"},
+                  SettingCase{"EnumeratedByWord", "Mode=side only", "Mode Side only"},
+                  SettingCase{"EnumeratedByIndex", "Mode=4", "Mode Right Only"},
+                  SettingCase{"SwitchByIndex", "X-over=1", "X-over LinearPhase"},
+                  SettingCase{"SwitchByWord", "EXT SC=EXT SC", "EXT SC EXT SC"}),
+  [](const testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
+
+TEST(RenderSettings, LaterSettingsOverrideEarlierOnesAndThePreset)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"));
+  const ProcessResult run = RunRender({"--preset", "mixds1", "--set", "Thresh=-10", "--set", "HF Lift=3", "--set",
+                                       "Thresh=-30", folder.Path("in.wav"), folder.Path("out.wav")});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(SummaryText(run.out, "preset"), "MixDS1");
+  EXPECT_EQ(SummaryText(run.out, "changed"), "Thresh -30.0 dB, HF Lift 3.0 dB");
+}
+
+// "MixDS1" (threshold -20 dB, ratio 4) limits the attenuation to 10 dB where the default allows
+// 20. Bursts of RMS 0.5 drive the default's detector to an envelope of about 10, a reduction of
+// (1 - 1/20) x 20 x log10(10), about 19 dB; MixDS1's to about 5.8, which would ask for
+// (1 - 1/4) x 20 x log10(5.8), about 11.5 dB, so it stops at its floor of 10 dB.
+TEST(RenderSettings, PresetTakesEffectOnTheAudio)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"), 0.5, 0.5);
+  const ProcessResult byDefault = RunRender({folder.Path("in.wav"), folder.Path("default.wav")});
+  const ProcessResult withPreset = RunRender({"--preset", "MixDS1", folder.Path("in.wav"), folder.Path("mix.wav")});
+  ASSERT_EQ(byDefault.exitStatus, 0) << byDefault.err;
+  ASSERT_EQ(withPreset.exitStatus, 0) << withPreset.err;
+  EXPECT_GT(SummaryNumber(byDefault.out, "deepest reduction"), 15.0);
+  EXPECT_NEAR(SummaryNumber(withPreset.out, "deepest reduction"), 10.0, 0.05);
+  EXPECT_GT(SummaryNumber(withPreset.out, "time at max attn"), 0.0);
+}
+
+TEST(RenderList, ShowsEveryParameterWithRangeAndDefaultAndEveryPreset)
+{
+  ScratchFolder folder;
+  const ProcessResult run = RunRender({"--list"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  // Rows as the plug-in's parameter table gives them: name, range with unit, default.
+  const std::vector<std::vector<std::string>> rows = {
+    {"Freq", "2000 to 8000 Hz", "4500 Hz"},
+    {"HF Lift", "0.0 to 10.0 dB", "0.0 dB"},
+    {"Thresh", "-40.0 to 0.0 dB", "-25.0 dB"},
+    {"Ratio", "1.0 to 20.0 : 1", "20.0 : 1"},
+    {"Max Attn", "1.0 to 20.0 dB", "20.0 dB"},
+    {"Mode", "Normal, Mid Only, Side only, Left Only, Right Only (or 0 to 4)", "Normal"},
+    {"Cue", "Normal, Listen (or 0 to 1)", "Normal"},
+    {"Delta", "Normal, Delta (or 0 to 1)", "Normal"},
+    {"Bypass", "Process, Bypassed (or 0 to 1)", "Process"},
+    {"EXT SC", "INT SC, EXT SC (or 0 to 1)", "INT SC"},
+    {"Slope", "12dB/oct, 24dB/oct (or 0 to 1)", "24dB/oct"},
+    {"X-over", "LWR, LinearPhase (or 0 to 1)", "LWR"},
+    {"Split Mode", "Full Band, Split Band (or 0 to 1)", "Split Band"},
+    {"xRelease", "0 to 50 mS, 0 shown as \"Out\"", "Out"},
+  };
+  const std::vector<std::vector<std::string>> listed = Columns(run.out);
+  for (const auto& row : rows)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row), listed.end()) << row[0] << " in:\n" << run.out;
+  const char* presets[] = {"Basic DeEss", "FemaleVox", "BrightFVox", "MaleVox",   "BrightMVox", "MixDS1",
+                           "MixDS2",      "MixDSSides", "MixDSMiddle", "BrightMix", "CymbTamer",  "Sidechain"};
+  for (int slot = 0; slot < 12; ++slot)
+  {
+    const std::string line = (slot < 10 ? "   " : "  ") + std::to_string(slot) + "  " + presets[slot] + "\n";
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  }
+}
+
+// The bar is drawn for files longer than a few seconds when standard error is a terminal, and
+// never into a pipe or with --quiet.
+TEST(RenderProgress, BarOnATerminalOnly)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("long.wav"), 6.0);
+  WriteShortInput(folder.Path("short.wav"), 1.0);
+
+  const ProcessResult terminal = RunRenderOnTerminal({folder.Path("long.wav"), folder.Path("a.wav")});
+  ASSERT_EQ(terminal.exitStatus, 0) << terminal.out;
+  EXPECT_NE(terminal.out.find("rendering ["), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("] 100%"), std::string::npos) << terminal.out;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--quiet", folder.Path("long.wav"), folder.Path("b.wav")},
+        std::vector<std::string>{folder.Path("short.wav"), folder.Path("c.wav")}})
+  {
+    const ProcessResult quiet = RunRenderOnTerminal(args);
+    ASSERT_EQ(quiet.exitStatus, 0) << quiet.out;
+    EXPECT_EQ(quiet.out.find("rendering ["), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("deepest reduction"), std::string::npos) << quiet.out;
+  }
+
+  const ProcessResult piped = RunRender({folder.Path("long.wav"), folder.Path("d.wav")});
+  ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+}
+
+// The output takes the input's format whatever its name; a name that promises another format
+// gets a warning, and one that matches gets none.
+TEST(RenderOutputFormat, NameOfAnotherFormatIsWarnedAbout)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"));
+  const ProcessResult misnamed = RunRender({folder.Path("in.wav"), folder.Path("out.flac")});
+  ASSERT_EQ(misnamed.exitStatus, 0) << misnamed.err;
+  EXPECT_NE(misnamed.err.find("warning: \"" + folder.Path("out.flac") + "\" is written as WAV"), std::string::npos)
+    << misnamed.err;
+  SF_INFO info{};
+  ReadAudio(folder.Path("out.flac"), &info);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+  const ProcessResult named = RunRender({folder.Path("in.wav"), folder.Path("out.wav")});
+  ASSERT_EQ(named.exitStatus, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+}
