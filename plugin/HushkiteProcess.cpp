@@ -8,7 +8,13 @@
 
 void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
+#if defined(HUSHKITE_PER_SAMPLE_MODULE)
+  // Only in the module that the whole-file benchmark builds to time the per-sample loop
+  // through a host (bench/CMakeLists.txt).
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
+#else
   RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesBlockwise);
+#endif
 }
 
 void Hushkite::ProcessBlockPerSample(double** inputs, double** outputs, int nFrames)
