@@ -80,7 +80,8 @@ private:
   // frames, each step over a whole run at a time.
   void ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
   void ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
-  // Band split of a run of n frames from mChunk's inputs into its band arrays.
+  // Band split of a run of n frames: from the run's inputs and mChunk's M-delayed inputs into
+  // mChunk's band arrays, which the returned pointers name (in mono the left ones twice).
   ChunkBands ChunkBandArrays(bool stereo);
   ChunkBands SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n);
   void SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n);

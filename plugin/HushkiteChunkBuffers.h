@@ -20,7 +20,7 @@ struct HushkiteChunkBuffers
   float laDryL[kFrames], laDryR[kFrames], laLowL[kFrames], laLowR[kFrames];
   float laHighL[kFrames], laHighR[kFrames];
   // Detector: squares entering and leaving the window, the running mean square, the gain.
-  float square[kFrames], leaving[kFrames], meanSquare[kFrames], gain[kFrames];
+  float square[kFrames], leaving[kFrames], running[kFrames], gain[kFrames];
   // Outputs before widening to double.
   float outL[kFrames], outR[kFrames];
   // Zeros for the sidechain band that the linear-phase split leaves at 0; never written.

@@ -67,7 +67,7 @@ void RunDetector(const BlockSettings& s, const float* detL, const float* detR, i
 {
   float* square = scratch.square;
   float* leaving = scratch.leaving;
-  float* meanSquare = scratch.meanSquare;
+  float* meanSquare = scratch.running;
   SquaresByMode(s.mode, detL, detR, s.hfLiftGain, s.threshFactor, n, square);
 
   // Running mean square over the window of 2L + 1 samples, updated by the difference. The

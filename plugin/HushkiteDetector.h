@@ -9,9 +9,9 @@
 // Where the detector keeps its per-frame intermediate values; each array holds n floats.
 struct DetectorScratch
 {
-  float* square;
-  float* leaving;
-  float* meanSquare;
+  float* square;  // the squares entering the window
+  float* leaving; // the squares leaving it
+  float* running; // each frame's update of the mean, then the mean, then its root
 };
 
 // Computes the gain of frames 0 .. n - 1 from the detector band (detL, detR) into gain[],

@@ -83,7 +83,7 @@ void Hushkite::ProcessChunk(const BlockRouting& r, const BlockSettings& s, int o
 
   const float* detL = s.extSidechain ? bands.scHighL : bands.highL;
   const float* detR = s.extSidechain ? bands.scHighR : bands.highR;
-  const DetectorScratch scratch = {b.square, b.leaving, b.meanSquare};
+  const DetectorScratch scratch = {b.square, b.leaving, b.running};
   RunDetector(s, detL, detR, n, *mRMSWindow, mRMSWindowFactor, scratch, d, b.gain);
   // Bypass: the meters show no reduction.
   if (s.bypass)

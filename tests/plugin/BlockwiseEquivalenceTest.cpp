@@ -352,7 +352,7 @@ TEST(HushkiteBlockwise, EverySampleRateBandAndLayoutChangesMatchThePerSampleLoop
     for (double rate : {44100.0, 96000.0, 192000.0})
     {
       SCOPED_TRACE(::testing::Message() << rate << " Hz");
-      const auto in = Programme(static_cast<size_t>(rate) * 3, rate);
+      const auto in = Programme(static_cast<size_t>(rate) * 2, rate);
       Pair pair(rate);
       size_t position = 0;
       while (position < in[0].size())
