@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "dsp/SimdLevel.h"
+
 // How the per-sample calls use a delay line: call k writes its input at position p_k and at
 // p_k + N, then sums the window p_k .. p_k + 2M. The positions run down by one per call and
 // wrap from 0 to 2M. Between two wraps (a "run") the windows of consecutive calls overlap
@@ -19,14 +21,6 @@
 
 namespace
 {
-
-bool HasAVX2()
-{
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
-EFIRBlockKernel gKernel = HasAVX2() ? kFIRBlockKernelAVX2 : kFIRBlockKernelSSE2;
 
 // Sums the taps for 4 * V windows that start at consecutive positions x, x + 1, ...: lane l
 // of sums[v] is the output of the window at x + 4v + l. Each lane adds in the per-sample
@@ -159,7 +153,7 @@ void ProcessLines(FIRFilter4& filter, int numLines, const float* const in[], flo
   const int N = filter.mNumTaps;
   const int M = filter.mLatency;
 
-  const auto sumRun = gKernel == kFIRBlockKernelAVX2 ? SumRunAVX2 : SumRunSSE2;
+  const auto sumRun = GetSimdLevel() == kSimdAVX2 ? SumRunAVX2 : SumRunSSE2;
   int writePos = filter.mWritePos;
   for (int done = 0; done < n;)
   {
@@ -201,18 +195,3 @@ void ProcessBlock4(FIRFilter4& filter, const float* const in[4], float* const ou
   ProcessLines(filter, 4, in, out, n);
 }
 
-bool FIRBlockKernelAvailable(EFIRBlockKernel kernel)
-{
-  return kernel == kFIRBlockKernelSSE2 || HasAVX2();
-}
-
-void SetFIRBlockKernel(EFIRBlockKernel kernel)
-{
-  if (FIRBlockKernelAvailable(kernel))
-    gKernel = kernel;
-}
-
-EFIRBlockKernel GetFIRBlockKernel()
-{
-  return gKernel;
-}

@@ -8,7 +8,7 @@
 // one sample per SIMD lane: eight lanes with AVX2 where the processor has it, else four with
 // SSE2, the x86-64 baseline. Each lane keeps its own accumulator and adds the folded tap
 // products in the order of the per-sample sum, so every output is the per-sample result to
-// the bit, whichever kernel runs.
+// the bit at either SIMD level (dsp/SimdLevel.h).
 //
 // The input and output arrays must not overlap. Nothing here allocates or locks, so every
 // call may run on the audio thread.
@@ -22,15 +22,3 @@ void ProcessBlock2(FIRFilter4& filter, const float* in1, const float* in2, float
 // The same as n calls of FIRFilter4::Process4; in[k] and out[k] belong to channel k + 1.
 void ProcessBlock4(FIRFilter4& filter, const float* const in[4], float* const out[4], int n);
 
-// The SIMD kernel of the block calls, chosen once for the process by what the processor
-// offers. Tests choose each available one in turn to hold both against the per-sample calls;
-// SetFIRBlockKernel must not run while any block call does, and ignores a kernel the
-// processor lacks.
-enum EFIRBlockKernel
-{
-  kFIRBlockKernelSSE2 = 0,
-  kFIRBlockKernelAVX2
-};
-bool FIRBlockKernelAvailable(EFIRBlockKernel kernel);
-void SetFIRBlockKernel(EFIRBlockKernel kernel);
-EFIRBlockKernel GetFIRBlockKernel();

@@ -1,5 +1,6 @@
 #pragma once
-// Four biquad channels stepped side by side in the four lanes of one SSE register.
+// Biquad channels stepped side by side in the lanes of one SIMD register: four in an SSE
+// register (Run), eight in an AVX2 register (Run8, where the processor has AVX2).
 //
 // Each lane holds the coefficients and the Direct Form I history of one channel of one
 // LowpassFilter2 or HighpassFilter2, and Step runs the per-sample step of those classes in
@@ -8,7 +9,7 @@
 // to the bit. Lanes are taken from the filters before a run of steps and given back after it;
 // the filters are not touched in between. Nothing here allocates or locks.
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 class BiquadLanes
 {
@@ -114,8 +115,45 @@ public:
     __m128 mX1, mX2, mY1, mY2;
   };
 
+  // The eight lanes in AVX2 registers for a run of steps; the same step in every lane.
+  class Run8
+  {
+  public:
+    __attribute__((target("avx2"))) explicit Run8(const BiquadLanes& lanes)
+      : mB0(_mm256_loadu_ps(lanes.mB0)), mB1(_mm256_loadu_ps(lanes.mB1)), mB2(_mm256_loadu_ps(lanes.mB2)),
+        mA1(_mm256_loadu_ps(lanes.mA1)), mA2(_mm256_loadu_ps(lanes.mA2)), mX1(_mm256_loadu_ps(lanes.mX1)),
+        mX2(_mm256_loadu_ps(lanes.mX2)), mY1(_mm256_loadu_ps(lanes.mY1)), mY2(_mm256_loadu_ps(lanes.mY2))
+    {
+    }
+
+    __attribute__((target("avx2"))) __m256 Step(__m256 x)
+    {
+      __m256 y = _mm256_add_ps(_mm256_mul_ps(mB0, x), _mm256_mul_ps(mB1, mX1));
+      y = _mm256_add_ps(y, _mm256_mul_ps(mB2, mX2));
+      y = _mm256_sub_ps(y, _mm256_mul_ps(mA1, mY1));
+      y = _mm256_sub_ps(y, _mm256_mul_ps(mA2, mY2));
+      mX2 = mX1;
+      mX1 = x;
+      mY2 = mY1;
+      mY1 = y;
+      return y;
+    }
+
+    __attribute__((target("avx2"))) void End(BiquadLanes& lanes) const
+    {
+      _mm256_storeu_ps(lanes.mX1, mX1);
+      _mm256_storeu_ps(lanes.mX2, mX2);
+      _mm256_storeu_ps(lanes.mY1, mY1);
+      _mm256_storeu_ps(lanes.mY2, mY2);
+    }
+
+  private:
+    __m256 mB0, mB1, mB2, mA1, mA2;
+    __m256 mX1, mX2, mY1, mY2;
+  };
+
 private:
   // Unused lanes run on zeros.
-  float mB0[4] = {}, mB1[4] = {}, mB2[4] = {}, mA1[4] = {}, mA2[4] = {};
-  float mX1[4] = {}, mX2[4] = {}, mY1[4] = {}, mY2[4] = {};
+  float mB0[8] = {}, mB1[8] = {}, mB2[8] = {}, mA1[8] = {}, mA2[8] = {};
+  float mX1[8] = {}, mX2[8] = {}, mY1[8] = {}, mY2[8] = {};
 };

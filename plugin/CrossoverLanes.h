@@ -1,9 +1,10 @@
 #pragma once
 // The biquad crossover ("LWR") of a run of frames with its channels side by side in SIMD
-// lanes: per stage, the low and high bands of both main channels share one register; the
-// sidechain band of both channels at both stages shares another, its second stage one frame
-// behind the first, which feeds it. Each lane runs its filter's per-sample step, so the
-// bands come out as the per-sample calls give them, bit for bit.
+// lanes. With SSE2, per stage, the low and high bands of both main channels share one
+// register; the sidechain band of both channels at both stages shares another, its second
+// stage one frame behind the first, which feeds it. With AVX2, one register per stage holds
+// the main bands and the sidechain band of both channels. Each lane runs its filter's
+// per-sample step, so the bands come out as the per-sample calls give them, bit for bit.
 //
 // The lanes start from the state the filters hold and run without touching them; Save gives
 // the state after the run back, so a run can also be thrown away. Nothing here allocates or
@@ -55,7 +56,9 @@ private:
     kLaneLowL = 0,
     kLaneLowR,
     kLaneHighL,
-    kLaneHighR
+    kLaneHighR,
+    kLaneSidechainL,
+    kLaneSidechainR
   };
   enum ESidechainLane
   {
@@ -67,12 +70,19 @@ private:
 
   template <bool kSlope24>
   void Run(const CrossoverSignals& io, int n);
+  template <bool kSlope24>
+  __attribute__((target("avx2"))) void RunAVX2(const CrossoverSignals& io, int n);
+  // Sorts the lanes' results into the band arrays; the sidechain's results are in lanes
+  // sidechainLane and sidechainLane + 1.
+  static void SortLanes(const CrossoverSignals& io, int n, int sidechainLane);
 
   LowpassFilter2* mLowpass[2];
   HighpassFilter2* mHighpass[2];
   HighpassFilter2* mSidechainHighpass[2];
-  // Per stage: lanes low L, low R, high L, high R.
+  // Per stage: lanes low L, low R, high L, high R, then (for AVX2) sidechain L, sidechain R.
   BiquadLanes mMain[2];
-  // Stage 1 L, stage 1 R, stage 2 L, stage 2 R.
+  // For SSE2: stage 1 L, stage 1 R, stage 2 L, stage 2 R.
   BiquadLanes mSidechain;
+  // Where the sidechain's state after the run is: lanes 4 and 5 of mMain after AVX2.
+  bool mSidechainInMain = false;
 };

@@ -11,6 +11,7 @@
 #include "DspTestHelpers.h"
 #include "dsp/DelayLinesBlock.h"
 #include "dsp/FIRFilter4Block.h"
+#include "dsp/SimdLevel.h"
 
 namespace
 {
@@ -90,23 +91,23 @@ void FeedBoth(FIRFilter4& perSample, FIRFilter4& block, int numLines, const std:
   ExpectSameState(perSample, block);
 }
 
-// Each SIMD kernel of the block calls that this processor can run, chosen in turn for the
-// life of the object; the one chosen at start-up is chosen again at the end.
-class EachKernel
+// Each SIMD level that this processor can run, for the block calls to choose in turn; the
+// level chosen at start-up is chosen again at the end of the object's life.
+class EachSimdLevel
 {
 public:
-  EachKernel() : mInitial(GetFIRBlockKernel())
+  EachSimdLevel() : mInitial(GetSimdLevel())
   {
-    for (EFIRBlockKernel k : {kFIRBlockKernelSSE2, kFIRBlockKernelAVX2})
-      if (FIRBlockKernelAvailable(k))
-        mKernels.push_back(k);
+    for (ESimdLevel level : {kSimdSSE2, kSimdAVX2})
+      if (SimdLevelAvailable(level))
+        mLevels.push_back(level);
   }
-  ~EachKernel() { SetFIRBlockKernel(mInitial); }
-  const std::vector<EFIRBlockKernel>& Kernels() const { return mKernels; }
+  ~EachSimdLevel() { SetSimdLevel(mInitial); }
+  const std::vector<ESimdLevel>& Levels() const { return mLevels; }
 
 private:
-  EFIRBlockKernel mInitial;
-  std::vector<EFIRBlockKernel> mKernels;
+  ESimdLevel mInitial;
+  std::vector<ESimdLevel> mLevels;
 };
 
 std::vector<std::vector<float>> FourChannels(size_t count, uint32_t seed)
@@ -117,16 +118,16 @@ std::vector<std::vector<float>> FourChannels(size_t count, uint32_t seed)
 
 } // namespace
 
-TEST(FIRFilter4Block, MatchesThePerSampleCallsForEveryKernelChannelCountAndHalfLength)
+TEST(FIRFilter4Block, MatchesThePerSampleCallsAtEverySimdLevelChannelCountAndHalfLength)
 {
   std::mt19937 rng(7);
-  EachKernel kernels;
-  for (EFIRBlockKernel kernel : kernels.Kernels())
+  EachSimdLevel levels;
+  for (ESimdLevel level : levels.Levels())
     for (int M : {1, 2, 3, 7, 30, 60, 120})
       for (int numLines : {1, 2, 4})
       {
-        SetFIRBlockKernel(kernel);
-        SCOPED_TRACE(::testing::Message() << "kernel " << kernel << ", M " << M << ", " << numLines << " lines");
+        SetSimdLevel(level);
+        SCOPED_TRACE(::testing::Message() << "SIMD level " << level << ", M " << M << ", " << numLines << " lines");
         FIRFilter4 perSample, block;
         perSample.SetUpFilter(M, 4500.0f, 48000.0f);
         block.SetUpFilter(M, 4500.0f, 48000.0f);
@@ -140,11 +141,11 @@ TEST(FIRFilter4Block, MatchesFromStaleAndUnevenlyFedLines)
   // windows that are not a shifted copy of the last inputs; the block calls must read them
   // exactly as the per-sample calls do.
   std::mt19937 rng(3);
-  EachKernel kernels;
-  for (EFIRBlockKernel kernel : kernels.Kernels())
+  EachSimdLevel levels;
+  for (ESimdLevel level : levels.Levels())
   {
-    SetFIRBlockKernel(kernel);
-    SCOPED_TRACE(::testing::Message() << "kernel " << kernel);
+    SetSimdLevel(level);
+    SCOPED_TRACE(::testing::Message() << "SIMD level " << level);
     FIRFilter4 perSample, block;
     const auto feedBoth = [&](int numLines, size_t count, uint32_t seed) {
       FeedBoth(perSample, block, numLines, FourChannels(count, seed), rng);
@@ -170,10 +171,10 @@ TEST(FIRFilter4Block, MatchesFromStaleAndUnevenlyFedLines)
 TEST(FIRFilter4Block, NonFiniteInputsGiveTheSameOutputs)
 {
   std::mt19937 rng(5);
-  EachKernel kernels;
-  for (EFIRBlockKernel kernel : kernels.Kernels())
+  EachSimdLevel levels;
+  for (ESimdLevel level : levels.Levels())
   {
-    SetFIRBlockKernel(kernel);
+    SetSimdLevel(level);
     FIRFilter4 perSample, block;
     for (FIRFilter4* f : {&perSample, &block})
       f->SetUpFilter(30, 4500.0f, 48000.0f);
@@ -187,16 +188,16 @@ TEST(FIRFilter4Block, NonFiniteInputsGiveTheSameOutputs)
   }
 }
 
-TEST(FIRFilter4Block, KernelChoice)
+TEST(SimdLevel, Choice)
 {
-  // SSE2 is the x86-64 baseline: always there. A kernel the processor lacks is not taken.
-  EachKernel restore;
-  EXPECT_TRUE(FIRBlockKernelAvailable(kFIRBlockKernelSSE2));
-  SetFIRBlockKernel(kFIRBlockKernelSSE2);
-  EXPECT_EQ(GetFIRBlockKernel(), kFIRBlockKernelSSE2);
-  SetFIRBlockKernel(kFIRBlockKernelAVX2);
-  EXPECT_EQ(GetFIRBlockKernel(), FIRBlockKernelAvailable(kFIRBlockKernelAVX2) ? kFIRBlockKernelAVX2
-                                                                                : kFIRBlockKernelSSE2);
+  // SSE2 is the x86-64 baseline: always there. A level the processor lacks is not taken.
+  EachSimdLevel restore;
+  EXPECT_TRUE(SimdLevelAvailable(kSimdSSE2));
+  SetSimdLevel(kSimdSSE2);
+  EXPECT_EQ(GetSimdLevel(), kSimdSSE2);
+  SetSimdLevel(kSimdAVX2);
+  EXPECT_EQ(GetSimdLevel(), SimdLevelAvailable(kSimdAVX2) ? kSimdAVX2
+                                                                                : kSimdSSE2);
 }
 
 TEST(FIRFilter4Block, ARunOfNoSamplesChangesNothing)

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/FIRFilter4Block.h"
+#include "dsp/SimdLevel.h"
 #include "plugin/HushkiteHarness.h"
 
 namespace {
@@ -265,28 +265,28 @@ enum EMonitor
   kNumMonitors
 };
 
-// The FIR's SIMD kernels that this processor can run.
-std::vector<EFIRBlockKernel> AvailableKernels()
+// The SIMD levels that this processor can run.
+std::vector<ESimdLevel> AvailableLevels()
 {
-  std::vector<EFIRBlockKernel> kernels;
-  for (EFIRBlockKernel k : {kFIRBlockKernelSSE2, kFIRBlockKernelAVX2})
-    if (FIRBlockKernelAvailable(k))
-      kernels.push_back(k);
-  return kernels;
+  std::vector<ESimdLevel> levels;
+  for (ESimdLevel level : {kSimdSSE2, kSimdAVX2})
+    if (SimdLevelAvailable(level))
+      levels.push_back(level);
+  return levels;
 }
 
-// Runs a test body once per available FIR kernel, and chooses the start-up kernel again after.
+// Runs a test body once per available SIMD level, and chooses the start-up level again after.
 template <class Body>
-void ForEachKernel(Body body)
+void ForEachSimdLevel(Body body)
 {
-  const EFIRBlockKernel initial = GetFIRBlockKernel();
-  for (EFIRBlockKernel kernel : AvailableKernels())
+  const ESimdLevel initial = GetSimdLevel();
+  for (ESimdLevel level : AvailableLevels())
   {
-    SCOPED_TRACE(::testing::Message() << "FIR kernel " << kernel);
-    SetFIRBlockKernel(kernel);
+    SCOPED_TRACE(::testing::Message() << "SIMD level " << level);
+    SetSimdLevel(level);
     body();
   }
-  SetFIRBlockKernel(initial);
+  SetSimdLevel(initial);
 }
 
 constexpr Layout kLayouts[] = {Layout::kMono, Layout::kMonoSidechain, Layout::kStereo, Layout::kStereoMonoSC,
@@ -298,7 +298,7 @@ TEST(HushkiteBlockwise, EveryCombinationOfSwitchesAndLayoutsMatchesThePerSampleL
 {
   // Each layout walks through every crossover, split mode, channel mode, monitoring mode and
   // EXT SC setting, a few blocks of random size each, with parameter changes between blocks.
-  ForEachKernel([&] {
+  ForEachSimdLevel([&] {
     const double rate = 48000.0;
     const auto in = Programme(static_cast<size_t>(rate) * 8, rate);
     const size_t length = in[0].size();
@@ -347,7 +347,7 @@ TEST(HushkiteBlockwise, EverySampleRateBandAndLayoutChangesMatchThePerSampleLoop
 {
   // The three half lengths and look-aheads, and the host changing the layout between blocks,
   // with random switches as a host automates them.
-  ForEachKernel([&] {
+  ForEachSimdLevel([&] {
     std::mt19937 rng(99);
     for (double rate : {44100.0, 96000.0, 192000.0})
     {
