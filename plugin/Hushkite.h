@@ -20,6 +20,8 @@
 #include "dsp/FIRFilter4.h"
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
+#include "plugin/HushkiteBlock.h"
+#include "plugin/HushkiteChunkBuffers.h"
 #include "plugin/HushkiteConstants.h"
 #include "plugin/SharedValue.h"
 
@@ -55,6 +57,10 @@ public:
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  // The same block through the straightforward per-sample loop, which gives the same results
+  // bit for bit. Kept as the reference that tests and benchmarks hold ProcessBlock against;
+  // allocates nothing and takes no lock.
+  void ProcessBlockPerSample(double** inputs, double** outputs, int nFrames);
   // Dispatcher thread (AAX: also the audio thread, before a longer block), while no block
   // runs: adapts everything to the sample rate. May allocate when a delay line grows.
   void OnReset() override;
@@ -78,6 +84,22 @@ private:
   // Sends every parameter's normalised value to the editor side, in index order.
   void SendAllParametersToEditor();
   void LayoutEditor(iplug::igraphics::IGraphics* graphics);
+  // Audio thread, must not allocate or lock: the frame of a block around a loop over its
+  // samples (nFrames > 0), which reads the routed inputs, writes the outputs and updates the
+  // detector values.
+  using SampleLoop = void (Hushkite::*)(const BlockRouting&, const BlockSettings&, int, DetectorCarry&);
+  void RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples);
+  void ProcessSamplesPerSample(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  // The block-wise loop (audio thread, must not allocate or lock): the block in runs of
+  // frames, each step over a whole run at a time.
+  void ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  void ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
+  // Band split of a run of n frames: from the run's inputs and mChunk's M-delayed inputs into
+  // mChunk's band arrays, which the returned pointers name (in mono the left ones twice).
+  ChunkBands ChunkBandArrays(bool stereo);
+  ChunkBands SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n);
+  void SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n);
+  ChunkBands SplitBandsFIR(const BlockSettings& s, const ChunkInputs& in, int n);
   void MakeFactoryPresets();
   void ResetDetector();
   void UpdateReleaseCoeff();
@@ -86,6 +108,9 @@ private:
   // After a non-finite sample has passed through the band split, clears the biquads' histories
   // so that the feedback cannot carry it on for ever.
   void ClearBiquadHistories();
+  // Lines the FIR does not feed keep what they held; a non-finite value kept there would come
+  // out when they are fed again. Called when the lines in use change: clears them if so.
+  void ClearNonFiniteFIRLines();
 
   // Sample-rate band (reset, dispatcher thread; read by the audio thread).
   int32_t mFIRHalfLength = 0;       // FIR half length M
@@ -163,6 +188,11 @@ private:
   // Audio thread: a non-finite value reached the band split; the biquads' histories and the
   // FIR's lines are cleared at the next sample whose inputs are all finite.
   bool mBandSplitPoisoned = false;
+  // Audio thread: how many of the FIR's lines the last block fed (0 with the IIR split).
+  int32_t mFIRLinesInUse = 0;
+
+  // Audio thread: the per-sample signals of the block-wise processing.
+  HushkiteChunkBuffers mChunk;
 
   // Set by the audio thread after every block, cleared by the user-interface thread.
   SharedValue<bool> mMetersFresh{false};

@@ -1,40 +1,28 @@
-// Block processing: routing, band split, look-ahead, detector, gain, outputs and meters.
+// Block processing: the frame of a block (denormal guard, routing, settings, meters after the
+// block, the deferred FIR redesign) around the loop that computes its samples.
 
 #include <math.h>
 
 #include "plugin/DenormalGuard.h"
 #include "plugin/Hushkite.h"
 
-namespace {
-
-// The settings of one block, read once at its start. A parameter change reaches processing
-// at the next block.
-struct BlockSettings
+void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  bool stereo;
-  bool linearPhase;
-  bool slope24;
-  bool extSidechain;
-  bool splitBand;
-  bool delta;
-  bool cue;
-  bool bypass;
-  int32_t mode;
-  float hfLiftGain;
-  float threshFactor;
-  float ratioExponent;
-  float floorGain;
-  float releaseCoeff;
-};
-
-bool IsFinite(float x)
-{
-  return x - x == 0.0f; // false for NaN and both infinities
+#if defined(HUSHKITE_PER_SAMPLE_MODULE)
+  // Only in the module that the whole-file benchmark builds to time the per-sample loop
+  // through a host (bench/CMakeLists.txt).
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
+#else
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesBlockwise);
+#endif
 }
 
-} // namespace
+void Hushkite::ProcessBlockPerSample(double** inputs, double** outputs, int nFrames)
+{
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
+}
 
-void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
+void Hushkite::RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples)
 {
   DenormalGuard denormalGuard;
 
@@ -50,16 +38,16 @@ void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
   if (!stereo)
     mMode.Store(kModeNormal);
 
-  const double* inLBuffer = inputs[0];
-  const double* inRBuffer = stereo ? inputs[1] : inputs[0];
-  const double* scLBuffer = mSidechainLConnected ? inputs[2] : inputs[0];
-  const double* scRBuffer;
+  BlockRouting r;
+  r.inL = inputs[0];
+  r.inR = stereo ? inputs[1] : inputs[0];
+  r.scL = mSidechainLConnected ? inputs[2] : inputs[0];
   if (stereo)
-    scRBuffer = mSidechainLConnected ? (mSidechainRConnected ? inputs[3] : inputs[2]) : inputs[1];
+    r.scR = mSidechainLConnected ? (mSidechainRConnected ? inputs[3] : inputs[2]) : inputs[1];
   else
-    scRBuffer = mSidechainLConnected ? inputs[2] : inputs[0];
-  double* outLBuffer = outputs[0];
-  double* outRBuffer = stereo ? outputs[1] : outputs[0];
+    r.scR = mSidechainLConnected ? inputs[2] : inputs[0];
+  r.outL = outputs[0];
+  r.outR = stereo ? outputs[1] : outputs[0];
 
   BlockSettings s;
   s.stereo = stereo;
@@ -77,308 +65,35 @@ void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
   s.floorGain = mFloorGain.Load();
   s.releaseCoeff = mReleaseCoeff.Load();
 
-  // Block start of the detector.
-  float minGain = 1.0f;
-  int32_t reductionActive = 0;
-  int32_t floorReached = 0;
-  float meanSquare = mMeanSquare;
-  float envelope = mEnvelope;
-
-  for (int i = 0; i < nFrames; ++i)
+  // The FIR's lines that were not fed may hold what a non-finite input left there: before they
+  // are fed again, such lines start afresh.
+  const int32_t firLines = !s.linearPhase ? 0 : (s.stereo ? (s.extSidechain ? 4 : 2) : (s.extSidechain ? 2 : 1));
+  if (firLines != mFIRLinesInUse)
   {
-    const float inL = static_cast<float>(inLBuffer[i]);
-    const float inR = static_cast<float>(inRBuffer[i]);
-    const float scL = static_cast<float>(scLBuffer[i]);
-    const float scR = static_cast<float>(scRBuffer[i]);
-
-    // A non-finite sample that reached the biquads stays in their feedback for ever, and one in
-    // the FIR's lines stays there while the other split is chosen, to come out when it is
-    // chosen again: once the inputs are finite again, both splits' histories start afresh.
-    if (mBandSplitPoisoned && IsFinite(inL) && IsFinite(inR) && IsFinite(scL) && IsFinite(scR))
-    {
-      ClearBiquadHistories();
-      mFIRFilter->ClearAudioBuffers();
-      mBandSplitPoisoned = false;
-    }
-
-    // Input delay by the FIR's group delay M, in every mode.
-    float dryL, dryR, dryScL, dryScR;
-    mInputDelay->Process4(inL, inR, scL, scR, dryL, dryR, dryScL, dryScR);
-
-    // Band split, aligned with the M-delayed input in both crossover kinds.
-    float lowL, lowR, highL, highR, scHighL, scHighR;
-    if (!s.linearPhase)
-    {
-      if (s.stereo)
-      {
-        mLowpass1->Process2(dryL, dryR, lowL, lowR);
-        mHighpass1->Process2(-dryL, -dryR, highL, highR);
-        mSidechainHighpass1->Process2(dryScL, dryScR, scHighL, scHighR);
-        if (s.slope24)
-        {
-          mLowpass2->Process2(lowL, lowR, lowL, lowR);
-          mHighpass2->Process2(-highL, -highR, highL, highR);
-          mSidechainHighpass2->Process2(scHighL, scHighR, scHighL, scHighR);
-        }
-      }
-      else
-      {
-        mLowpass1->Process(dryL, lowL);
-        mHighpass1->Process(-dryL, highL);
-        mSidechainHighpass1->Process(dryScL, scHighL);
-        if (s.slope24)
-        {
-          mLowpass2->Process(lowL, lowL);
-          mHighpass2->Process(-highL, highL);
-          mSidechainHighpass2->Process(scHighL, scHighL);
-        }
-        lowR = lowL;
-        highR = highL;
-        scHighR = scHighL;
-      }
-    }
-    else
-    {
-      if (s.stereo)
-      {
-        if (s.extSidechain)
-          mFIRFilter->Process4(inL, inR, scL, scR, highL, highR, scHighL, scHighR);
-        else
-        {
-          mFIRFilter->Process2(inL, inR, highL, highR);
-          scHighL = 0.0f;
-          scHighR = 0.0f;
-        }
-        lowL = dryL - highL;
-        lowR = dryR - highR;
-      }
-      else
-      {
-        if (s.extSidechain)
-          mFIRFilter->Process2(inL, scL, highL, scHighL);
-        else
-        {
-          mFIRFilter->Process1(inL, highL);
-          scHighL = 0.0f;
-        }
-        lowL = dryL - highL;
-        lowR = lowL;
-        highR = highL;
-        scHighR = scHighL;
-      }
-    }
-    if (!IsFinite(lowL + lowR + highL + highR + scHighL + scHighR))
-      mBandSplitPoisoned = true;
-
-    // Look-ahead: the audio path is delayed by L while the detector works on the bands now.
-    float laDryL, laDryR, laLowL, laLowR, laHighL, laHighR;
-    mLookAheadDelay->Process6(dryL, dryR, lowL, lowR, highL, highR, laDryL, laDryR, laLowL, laLowR, laHighL, laHighR);
-
-    const float detL = s.extSidechain ? scHighL : highL;
-    const float detR = s.extSidechain ? scHighR : highR;
-
-    // Detector sample by channel mode.
-    float detector;
-    switch (s.mode)
-    {
-      case kModeMid: detector = (detL + detR) * 0.5f; break;
-      case kModeSide: detector = detL - detR; break;
-      case kModeLeft: detector = detL; break;
-      case kModeRight: detector = detR; break;
-      default: detector = fabsf(detL) > fabsf(detR) ? detL : detR; break;
-    }
-
-    // Running mean square over the window of 2L + 1 samples, updated by the difference.
-    const float x = detector * s.hfLiftGain * s.threshFactor;
-    const float square = x * x;
-    float leaving;
-    mRMSWindow->Process1(square, leaving);
-    meanSquare = (square - leaving) * mRMSWindowFactor + meanSquare;
-    if (mRMSWindow->mPos == 0)
-    {
-      // Rounding errors of the running update pile up without bound; once per window the mean
-      // is summed afresh from the squares the window holds.
-      double sum = 0.0;
-      const float* squares = mRMSWindow->mBuffer1.data();
-      for (int k = 0; k < mRMSWindow->mDelaySamples; ++k)
-        sum += static_cast<double>(squares[k]);
-      meanSquare = static_cast<float>(static_cast<double>(0.1f) + sum * static_cast<double>(mRMSWindowFactor));
-    }
-    const float rms = sqrtf(meanSquare);
-
-    // Envelope: instant attack, exponential release. A non-finite envelope (left by a
-    // non-finite input) restarts from the RMS instead of staying non-finite.
-    if (rms > envelope || !(envelope <= 3.4028235e38f))
-      envelope = rms;
-    else
-      envelope = rms + (envelope - rms) * s.releaseCoeff;
-
-    // Gain: power law above the threshold (an envelope of 1), held at the floor.
-    float g = 1.0f;
-    if (envelope > 1.0f)
-    {
-      g = powf(envelope, s.ratioExponent);
-      reductionActive = 1;
-    }
-    if (s.floorGain >= g)
-    {
-      g = s.floorGain;
-      floorReached = 1;
-    }
-    const float removed = 1.0f - g;
-    if (g < minGain)
-      minGain = g;
-    const float hfGain = s.hfLiftGain * g;
-
-    // Outputs by split mode, channel mode and Delta.
-    const float midHigh = (laHighL + laHighR) * 0.5f;
-    const float sideHigh = (laHighL - laHighR) * 0.5f;
-    const float midLow = (laLowL + laLowR) * 0.5f;
-    const float sideLow = (laLowL - laLowR) * 0.5f;
-    float outL, outR;
-    if (!s.splitBand)
-    {
-      if (!s.delta)
-      {
-        switch (s.mode)
-        {
-          case kModeMid:
-            outL = (sideHigh + sideLow) + (g * midLow + hfGain * midHigh);
-            outR = (g * midLow + hfGain * midHigh) - (sideHigh + sideLow);
-            break;
-          case kModeSide:
-            outL = (midHigh + midLow) + (g * sideLow + hfGain * sideHigh);
-            outR = (midHigh + midLow) - (g * sideLow + hfGain * sideHigh);
-            break;
-          case kModeLeft:
-            outL = g * laLowL + hfGain * laHighL;
-            outR = laHighR + laLowR;
-            break;
-          case kModeRight:
-            outL = laHighL + laLowL;
-            outR = g * laLowR + hfGain * laHighR;
-            break;
-          default:
-            outL = g * laLowL + hfGain * laHighL;
-            outR = g * laLowR + hfGain * laHighR;
-            break;
-        }
-      }
-      else
-      {
-        switch (s.mode)
-        {
-          case kModeMid: outL = outR = removed * midLow + removed * midHigh; break;
-          case kModeSide: outL = outR = removed * sideLow + removed * sideHigh; break;
-          case kModeLeft:
-            outL = removed * (laHighL + laLowL);
-            outR = 0.0f;
-            break;
-          case kModeRight:
-            outL = 0.0f;
-            outR = removed * (laHighR + laLowR);
-            break;
-          default:
-            outL = removed * (laHighL + laLowL);
-            outR = removed * (laHighR + laLowR);
-            break;
-        }
-      }
-    }
-    else
-    {
-      if (!s.delta)
-      {
-        switch (s.mode)
-        {
-          case kModeMid:
-            outL = (sideHigh + hfGain * midHigh) + laLowL;
-            outR = (hfGain * midHigh - sideHigh) + laLowR;
-            break;
-          case kModeSide:
-            outL = (midHigh + hfGain * sideHigh) + laLowL;
-            outR = (midHigh - hfGain * sideHigh) + laLowR;
-            break;
-          case kModeLeft:
-            outL = hfGain * laHighL + laLowL;
-            outR = laHighR + laLowR;
-            break;
-          case kModeRight:
-            outL = laHighL + laLowL;
-            outR = hfGain * laHighR + laLowR;
-            break;
-          default:
-            outL = hfGain * laHighL + laLowL;
-            outR = hfGain * laHighR + laLowR;
-            break;
-        }
-      }
-      else
-      {
-        switch (s.mode)
-        {
-          case kModeMid: outL = outR = removed * midHigh; break;
-          case kModeSide: outL = outR = removed * sideHigh; break;
-          case kModeLeft:
-            outL = removed * laHighL;
-            outR = 0.0f;
-            break;
-          case kModeRight:
-            outL = 0.0f;
-            outR = removed * laHighR;
-            break;
-          default:
-            outL = removed * laHighL;
-            outR = removed * laHighR;
-            break;
-        }
-      }
-    }
-
-    // Cue: the detector band, heard L samples ahead, with no gain and no lift.
-    if (s.cue)
-    {
-      switch (s.mode)
-      {
-        case kModeMid: outL = outR = (detL + detR) * 0.5f; break;
-        case kModeSide: outL = outR = detL - detR; break;
-        case kModeLeft:
-          outL = detL;
-          outR = 0.0f;
-          break;
-        case kModeRight:
-          outL = 0.0f;
-          outR = detR;
-          break;
-        default:
-          outL = detL;
-          outR = detR;
-          break;
-      }
-    }
-
-    // Bypass: the input delayed by the reported latency; the meters show no reduction.
-    if (s.bypass)
-    {
-      outL = laDryL;
-      outR = laDryR;
-      minGain = 1.0f;
-      reductionActive = 0;
-      floorReached = 0;
-    }
-
-    outLBuffer[i] = static_cast<double>(outL);
-    outRBuffer[i] = static_cast<double>(outR);
+    if (firLines > 0)
+      ClearNonFiniteFIRLines();
+    mFIRLinesInUse = firLines;
   }
 
-  mMeanSquare = meanSquare;
-  mEnvelope = envelope;
-  mMinGain = minGain;
-  mReductionActive.Store(reductionActive);
-  mFloorReached.Store(floorReached);
+  // Block start of the detector.
+  DetectorCarry d;
+  d.minGain = 1.0f;
+  d.reductionActive = 0;
+  d.floorReached = 0;
+  d.meanSquare = mMeanSquare;
+  d.envelope = mEnvelope;
+
+  if (nFrames > 0)
+    (this->*processSamples)(r, s, nFrames, d);
+
+  mMeanSquare = d.meanSquare;
+  mEnvelope = d.envelope;
+  mMinGain = d.minGain;
+  mReductionActive.Store(d.reductionActive);
+  mFloorReached.Store(d.floorReached);
 
   // Meters: the block's deepest reduction in dB / 10, with a peak that holds, then drops to 0.
-  const float gainReduction = log10f(1.0f / minGain) * 2.0f;
+  const float gainReduction = log10f(1.0f / d.minGain) * 2.0f;
   mGainReduction.Store(gainReduction);
   if (gainReduction > mGainReductionPeak.Load())
   {

@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+#include <cmath>
+#include <vector>
+
 #include "plugin/Hushkite.h"
 
 namespace {
@@ -151,6 +154,22 @@ void Hushkite::ClearBiquadHistories()
   ClearHistory(*mHighpass2);
   ClearHistory(*mSidechainHighpass1);
   ClearHistory(*mSidechainHighpass2);
+}
+
+void Hushkite::ClearNonFiniteFIRLines()
+{
+  for (const std::vector<float>* line :
+       {&mFIRFilter->mBuffer1, &mFIRFilter->mBuffer2, &mFIRFilter->mBuffer3, &mFIRFilter->mBuffer4})
+  {
+    for (float sample : *line)
+    {
+      if (!std::isfinite(sample))
+      {
+        mFIRFilter->ClearAudioBuffers();
+        return;
+      }
+    }
+  }
 }
 
 void Hushkite::OnParamChange(int paramIdx)

@@ -51,6 +51,7 @@ struct HushkiteInspector
   int32_t FloorReached() const { return p.mFloorReached.Load(); }
   int32_t ReductionActive() const { return p.mReductionActive.Load(); }
   bool MetersFresh() const { return p.mMetersFresh.Load(); }
+  bool BandSplitPoisoned() const { return p.mBandSplitPoisoned; }
   bool SendParamsOnIdle() const { return p.mSendParamsOnIdle; }
   bool EditorLaidOut() const { return p.mEditorLaidOut; }
   LowpassFilter2& Lowpass1() { return *p.mLowpass1; }

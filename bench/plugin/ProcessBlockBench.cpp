@@ -1,0 +1,142 @@
+// The cost of Hushkite::ProcessBlock in 512-frame blocks, beside the straightforward
+// per-sample loop (ProcessBlockPerSample) measured in the same run.
+//
+// Counters: "ns_per_frame" is the time per frame (shown in seconds with an SI prefix: 12.3n
+// is 12.3 ns per frame, of two channels in stereo), "x_realtime" how many times faster than
+// real time at the case's sample rate, "reducing" the share of the signal during which the
+// detector reduces (measured once, in 32-frame blocks, before timing).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/plugin/HushkiteHarness.h"
+
+namespace
+{
+
+constexpr int kBlock = 512;
+
+struct BenchCase
+{
+  const char* name;
+  Layout layout;
+  bool linearPhase;
+  double sampleRate;
+};
+
+// Speech-like programme: a low voiced tone under bursts of sibilance (band noise above the
+// split) that the detector turns down; the bursts fill about half of every 100 ms, and the
+// release lets the reduction run on a little past each burst. Two seconds, looped.
+std::vector<std::vector<double>> MakeSignal(double rate, bool sidechain)
+{
+  const size_t n = static_cast<size_t>(2.0 * rate) / kBlock * kBlock;
+  const auto voicedL = Sine(n, 180.0, rate, 0.3);
+  const auto voicedR = Sine(n, 220.0, rate, 0.25, 1.0);
+  const auto hissL = BandNoise(n, 5500.0, 11000.0, rate, 0.12, 1);
+  const auto hissR = BandNoise(n, 5500.0, 11000.0, rate, 0.10, 2);
+  const size_t period = static_cast<size_t>(0.1 * rate);
+  const size_t burst = static_cast<size_t>(0.043 * rate);
+  std::vector<std::vector<double>> in(4, std::vector<double>(n));
+  for (size_t i = 0; i < n; ++i)
+  {
+    const double gate = (i % period) < burst ? 1.0 : 0.0;
+    in[0][i] = voicedL[i] + gate * hissL[i];
+    in[1][i] = voicedR[i] + gate * hissR[i];
+    // The sidechain carries the same sibilance, a little louder and without the voice.
+    in[2][i] = sidechain ? 1.2 * gate * hissL[i] : 0.0;
+    in[3][i] = sidechain ? 1.2 * gate * hissR[i] : 0.0;
+  }
+  return in;
+}
+
+HushkiteHarness MakePlugin(const BenchCase& c)
+{
+  HushkiteHarness h(c.sampleRate, c.layout);
+  h.Set(kParamXover, c.linearPhase ? 1 : 0);
+  h.Set(kParamSlope, 1);     // 24 dB/oct
+  h.Set(kParamSplitMode, 1); // Split Band
+  h.Set(kParamXRelease, 10.0);
+  if (c.layout == Layout::kStereoStereoSC || c.layout == Layout::kMonoSidechain)
+    h.Set(kParamExtSC, 1);
+  h.Prepare(c.sampleRate);
+  return h;
+}
+
+// Share of the signal (in 32-frame blocks) during which the detector reduces.
+double ReducingShare(const BenchCase& c, const std::vector<std::vector<double>>& in)
+{
+  HushkiteHarness h = MakePlugin(c);
+  constexpr int kSmall = 32;
+  const size_t n = in[0].size();
+  std::vector<double> outL(kSmall), outR(kSmall);
+  int reducing = 0, blocks = 0;
+  for (size_t done = 0; done + kSmall <= n; done += kSmall)
+  {
+    double* ins[4];
+    for (int ch = 0; ch < 4; ++ch)
+      ins[ch] = const_cast<double*>(in[ch].data()) + done;
+    double* outs[2] = {outL.data(), outR.data()};
+    h.plug->ProcessBlock(ins, outs, kSmall);
+    reducing += h.inspect.ReductionActive();
+    ++blocks;
+  }
+  return static_cast<double>(reducing) / blocks;
+}
+
+void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
+{
+  std::vector<std::vector<double>> in = MakeSignal(c.sampleRate, true);
+  const double reducing = ReducingShare(c, in);
+  HushkiteHarness h = MakePlugin(c);
+  std::vector<double> outL(kBlock), outR(kBlock);
+  const size_t n = in[0].size();
+  size_t done = 0;
+  for (auto _ : state)
+  {
+    double* ins[4];
+    for (int ch = 0; ch < 4; ++ch)
+      ins[ch] = in[ch].data() + done;
+    double* outs[2] = {outL.data(), outR.data()};
+    if (perSample)
+      h.plug->ProcessBlockPerSample(ins, outs, kBlock);
+    else
+      h.plug->ProcessBlock(ins, outs, kBlock);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    benchmark::ClobberMemory();
+    done = done + kBlock < n ? done + kBlock : 0;
+  }
+  using benchmark::Counter;
+  state.counters["ns_per_frame"] = Counter(kBlock, Counter::kIsIterationInvariantRate | Counter::kInvert);
+  state.counters["x_realtime"] = Counter(kBlock / c.sampleRate, Counter::kIsIterationInvariantRate);
+  state.counters["reducing"] = reducing;
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+const BenchCase kCases[] = {
+  {"LWR24_SplitBand_Stereo_48k", Layout::kStereo, false, 48000.0},
+  {"LinearPhase_SplitBand_Stereo_48k", Layout::kStereo, true, 48000.0},
+  {"LinearPhase_SplitBand_Stereo_96k", Layout::kStereo, true, 96000.0},
+  {"LinearPhase_SplitBand_Stereo_192k", Layout::kStereo, true, 192000.0},
+  {"LWR24_SplitBand_Mono_48k", Layout::kMono, false, 48000.0},
+  {"LinearPhase_SplitBand_Mono_48k", Layout::kMono, true, 48000.0},
+  {"LWR24_SplitBand_StereoSC_48k", Layout::kStereoStereoSC, false, 48000.0},
+  {"LinearPhase_SplitBand_StereoSC_48k", Layout::kStereoStereoSC, true, 48000.0},
+};
+
+// Each case twice, one after the other: the block-wise ProcessBlock, then the per-sample loop.
+const bool kRegistered = [] {
+  for (const BenchCase& c : kCases)
+  {
+    benchmark::RegisterBenchmark((std::string(c.name) + "/ProcessBlock").c_str(),
+                                 [c](benchmark::State& s) { RunProcessBlock(s, c, false); });
+    benchmark::RegisterBenchmark((std::string(c.name) + "/PerSample").c_str(),
+                                 [c](benchmark::State& s) { RunProcessBlock(s, c, true); });
+  }
+  return true;
+}();
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// What one block of processing works with: the host's channel buffers as routed for the
+// block, the settings read once at its start, and the detector values it carries.
+
+#include <cstdint>
+
+// The host's buffers for the block, after the routing of mono, stereo and the sidechain.
+// In mono inR and outR are channel 0 again; without a sidechain scL and scR are the main
+// inputs. Any of the input buffers may be the same memory as an output buffer.
+struct BlockRouting
+{
+  const double* inL;
+  const double* inR;
+  const double* scL;
+  const double* scR;
+  double* outL;
+  double* outR;
+};
+
+// The settings of one block, read once at its start. A parameter change reaches processing
+// at the next block.
+struct BlockSettings
+{
+  bool stereo;
+  bool linearPhase;
+  bool slope24;
+  bool extSidechain;
+  bool splitBand;
+  bool delta;
+  bool cue;
+  bool bypass;
+  int32_t mode;
+  float hfLiftGain;
+  float threshFactor;
+  float ratioExponent;
+  float floorGain;
+  float releaseCoeff;
+};
+
+// The detector's running values (carried from block to block) and the block's meter results
+// (started afresh at every block).
+struct DetectorCarry
+{
+  float meanSquare;
+  float envelope;
+  float minGain;
+  int32_t reductionActive;
+  int32_t floorReached;
+};

@@ -1,0 +1,103 @@
+// The block-wise loop of block processing. The frames of a block are taken in runs of up to
+// HushkiteChunkBuffers::kFrames, and each step of the per-sample loop runs over the whole
+// run before the next step starts: inputs, input delay, band split, look-ahead delay,
+// detector, outputs. No step feeds an earlier one within a frame, and each keeps the
+// per-sample order of its own operations, so the results are those of the per-sample loop
+// (HushkiteProcessPerSample.cpp) bit for bit; tests/plugin/BlockwiseEquivalenceTest.cpp
+// holds the two against each other.
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "dsp/DelayLinesBlock.h"
+#include "plugin/Hushkite.h"
+#include "plugin/HushkiteDetector.h"
+#include "plugin/HushkiteOutputs.h"
+
+namespace {
+
+// A host buffer and where the run's samples of it are in single precision.
+struct Converted
+{
+  const double* host;
+  const float* samples;
+};
+
+// Converts frames offset .. offset + n - 1 of a host buffer to single precision in `out`,
+// unless one of `done` is the same buffer; returns where the samples are.
+const float* ToFloat(const double* host, int offset, int n, float* out, std::initializer_list<Converted> done)
+{
+  for (const Converted& c : done)
+    if (c.host == host)
+      return c.samples;
+  for (int k = 0; k < n; ++k)
+    out[k] = static_cast<float>(host[offset + k]);
+  return out;
+}
+
+void ToDouble(const float* in, int n, double* out)
+{
+  for (int k = 0; k < n; ++k)
+    out[k] = static_cast<double>(in[k]);
+}
+
+} // namespace
+
+// Audio thread: must not allocate or lock.
+void Hushkite::ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d)
+{
+  for (int offset = 0; offset < nFrames; offset += HushkiteChunkBuffers::kFrames)
+    ProcessChunk(r, s, offset, std::min(HushkiteChunkBuffers::kFrames, nFrames - offset), d);
+}
+
+// Audio thread: must not allocate or lock.
+void Hushkite::ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d)
+{
+  HushkiteChunkBuffers& b = mChunk;
+
+  // Every input of the run is read before any output is written, so a host may process in
+  // place (an output buffer that is also an input buffer). A routed input that is another
+  // one again (mono, no sidechain) is converted once.
+  ChunkInputs in;
+  in.inL = ToFloat(r.inL, offset, n, b.inL, {});
+  in.inR = ToFloat(r.inR, offset, n, b.inR, {{r.inL, in.inL}});
+  in.scL = ToFloat(r.scL, offset, n, b.scL, {{r.inL, in.inL}, {r.inR, in.inR}});
+  in.scR = ToFloat(r.scR, offset, n, b.scR, {{r.inL, in.inL}, {r.inR, in.inR}, {r.scL, in.scL}});
+
+  // Input delay by the FIR's group delay M, in every mode.
+  {
+    const float* const inputs[4] = {in.inL, in.inR, in.scL, in.scR};
+    float* const dry[4] = {b.dryL, b.dryR, b.dryScL, b.dryScR};
+    ProcessBlock4(*mInputDelay, inputs, dry, n);
+  }
+
+  // Band split, aligned with the M-delayed input in both crossover kinds.
+  const ChunkBands bands = s.linearPhase ? SplitBandsFIR(s, in, n) : SplitBandsIIR(s, in, n);
+
+  // Look-ahead: the audio path is delayed by L while the detector works on the bands now.
+  {
+    const float* const paths[6] = {b.dryL, b.dryR, bands.lowL, bands.lowR, bands.highL, bands.highR};
+    float* const lookAhead[6] = {b.laDryL, b.laDryR, b.laLowL, b.laLowR, b.laHighL, b.laHighR};
+    ProcessBlock6(*mLookAheadDelay, paths, lookAhead, n);
+  }
+
+  const float* detL = s.extSidechain ? bands.scHighL : bands.highL;
+  const float* detR = s.extSidechain ? bands.scHighR : bands.highR;
+  const DetectorScratch scratch = {b.square, b.leaving, b.running};
+  RunDetector(s, detL, detR, n, *mRMSWindow, mRMSWindowFactor, scratch, d, b.gain);
+  // Bypass: the meters show no reduction.
+  if (s.bypass)
+  {
+    d.minGain = 1.0f;
+    d.reductionActive = 0;
+    d.floorReached = 0;
+  }
+
+  const OutputSources sources = {b.laDryL, b.laDryR, b.laLowL, b.laLowR, b.laHighL, b.laHighR, detL, detR, b.gain};
+  ComputeOutputs(s, sources, n, b.outL, b.outR);
+
+  // Left, then right: in mono both are output 0 and the right value, equal to the left one,
+  // is written last.
+  ToDouble(b.outL, n, r.outL + offset);
+  ToDouble(b.outR, n, r.outR + offset);
+}
