@@ -90,6 +90,33 @@ IGraphicsLinux::~IGraphicsLinux()
   DestroyWindow();
 }
 
+namespace {
+
+thread_local bool tXRequestFailed = false;
+
+int NoteXError(Display* /*display*/, XErrorEvent* /*event*/)
+{
+  tXRequestFailed = true;
+  return 0;
+}
+
+// Whether `window` is a window of the display. Xlib's default handler ends the process on a
+// request for a window that does not exist, so the check runs under a handler of its own,
+// which is removed again before the answer is returned.
+bool IsWindow(Display* display, Window window)
+{
+  XSync(display, False);
+  tXRequestFailed = false;
+  const auto previous = XSetErrorHandler(NoteXError);
+  XWindowAttributes attributes;
+  const Status found = XGetWindowAttributes(display, window, &attributes);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return found != 0 && !tXRequestFailed;
+}
+
+} // namespace
+
 bool IGraphicsLinux::OpenWindow(void* parent)
 {
   if (!parent)
@@ -100,6 +127,11 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   const int width = PixelWidth(GetScreenScale());
   const int height = PixelHeight(GetScreenScale());
   const Window parentWindow = static_cast<Window>(reinterpret_cast<uintptr_t>(parent));
+  if (!IsWindow(display, parentWindow))
+  {
+    XCloseDisplay(display);
+    return false;
+  }
   const Window window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                                             static_cast<unsigned>(height), 0, 0, BlackPixel(display, DefaultScreen(display)));
   XSelectInput(display, window,

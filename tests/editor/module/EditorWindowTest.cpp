@@ -327,3 +327,16 @@ TEST_F(EditorWindow, CornerResizerAsksTheHostForALargerWindow)
 }
 
 } // namespace
+
+// A host that hands over a window that does not exist (any more) gets a refusal, not the end of
+// its process, and the editor still opens in a real window afterwards.
+TEST_F(EditorWindow, AParentThatIsNoWindowIsRefused)
+{
+  mPlug->Dispatch(effEditClose);
+  const Window gone = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(mDisplay, gone);
+  XSync(mDisplay, False);
+  EXPECT_EQ(mPlug->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(gone))), 0);
+  EXPECT_EQ(mPlug->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(mParent))), 1);
+  EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
+}
