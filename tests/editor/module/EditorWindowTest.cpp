@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -339,4 +340,67 @@ TEST_F(EditorWindow, AParentThatIsNoWindowIsRefused)
   EXPECT_EQ(mPlug->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(gone))), 0);
   EXPECT_EQ(mPlug->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(mParent))), 1);
   EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
+}
+
+namespace {
+
+// Writes a screenshot as PNG into the folder named by HUSHKITE_SCREENSHOT_DIR, when it is set:
+// the pictures of the editor in docs/ are made this way.
+void KeepScreenshot(const Image& image, const std::string& name)
+{
+  const char* folder = std::getenv("HUSHKITE_SCREENSHOT_DIR");
+  if (!folder || image.mPixels.empty())
+    return;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.mWidth, image.mHeight);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < image.mHeight; ++y)
+    for (int x = 0; x < image.mWidth; ++x)
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] = image.At(x, y);
+  cairo_surface_mark_dirty(surface);
+  cairo_surface_write_to_png(surface, (std::string(folder) + "/" + name).c_str());
+  cairo_surface_destroy(surface);
+}
+
+} // namespace
+
+// Audio with loud sibilance lights the threshold light and moves the meter in the window,
+// through the idle timer that the host's editor-idle calls drive.
+TEST_F(EditorWindow, MetersFollowTheAudioInTheWindow)
+{
+  ASSERT_EQ(IdleUntilWindowShowsTheRender(), 0);
+  const Image resting = Screenshot();
+  KeepScreenshot(resting, "editor-window.png");
+
+  mPlug->SetParameterText(2, "-30");
+  const int frames = 4096;
+  std::vector<std::vector<double>> in(4, std::vector<double>(frames)), out(2, std::vector<double>(frames));
+  uint32_t noise = 1;
+  for (int i = 0; i < frames; ++i)
+  {
+    noise = noise * 1664525u + 1013904223u;
+    const double hiss = (static_cast<double>(noise >> 8) / 8388608.0 - 1.0) * 0.6;
+    const double tone = 0.3 * std::sin(6.283185307179586 * 200.0 * i / 48000.0);
+    for (int c = 0; c < 4; ++c)
+      in[c][i] = tone + (i % 2 ? hiss : -hiss);
+  }
+  double* ins[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+  double* outs[2] = {out[0].data(), out[1].data()};
+  mPlug->ProcessDouble(ins, outs, frames);
+
+  // The threshold light (design rectangle 308, 21, 323, 38) changes once a tick has passed.
+  ASSERT_TRUE(IdleUntil([&] {
+    const Image now = Screenshot();
+    return !now.mPixels.empty() && now.At(315, 29) != resting.At(315, 29);
+  }));
+  EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
+  const Image reducing = Screenshot();
+  // The meter (468, 24, 528, 204) lights up.
+  int meterChanges = 0;
+  for (int y = 24; y < 204; ++y)
+    for (int x = 468; x < 528; ++x)
+      meterChanges += reducing.At(x, y) != resting.At(x, y) ? 1 : 0;
+  EXPECT_GT(meterChanges, 500);
+  KeepScreenshot(reducing, "editor-window-reducing.png");
 }
