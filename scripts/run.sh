@@ -19,7 +19,7 @@ for layout in mono stereo; do
 done
 
 echo "== Pictures"
-bash scripts/make-spectrograms.sh "$dir/speech-mono.wav" "$dir/speech-mono-deessed.wav" "$dir"
+bash scripts/draw-example-pictures.sh "$dir/speech-mono.wav" "$dir/speech-mono-deessed.wav" "$dir"
 
 echo
 echo "Listen to $dir/speech-mono.wav against $dir/speech-mono-deessed.wav"
