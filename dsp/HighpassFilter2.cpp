@@ -1,6 +1,7 @@
 #include "dsp/HighpassFilter2.h"
 
 #include "dsp/BiquadDesign.h"
+#include "dsp/BiquadStep.h"
 
 void HighpassFilter2::SetFilter(float sampleRate, float Q, float freq)
 {
@@ -44,31 +45,14 @@ void HighpassFilter2::ResetFilter(float sampleRate, float Q, float freq)
 
 void HighpassFilter2::Process(float in, float& out)
 {
-  const float y = (((mB0 * in + mB1 * mX1L) + mB2 * mX2L) - mA1 * mY1L) - mA2 * mY2L;
-  mOutL = y;
-  mX2L = mX1L;
-  mX1L = in;
-  mY2L = mY1L;
-  mY1L = y;
+  BiquadStep(mB0, mB1, mB2, mA1, mA2, in, mX1L, mX2L, mY1L, mY2L, mOutL);
   out = mOutL;
 }
 
 void HighpassFilter2::Process2(float inL, float inR, float& outL, float& outR)
 {
-  const float yL = (((mB0 * inL + mB1 * mX1L) + mB2 * mX2L) - mA1 * mY1L) - mA2 * mY2L;
-  mOutL = yL;
-  mX2L = mX1L;
-  mX1L = inL;
-  mY2L = mY1L;
-  mY1L = yL;
-
-  const float yR = (((mB0 * inR + mB1 * mX1R) + mB2 * mX2R) - mA1 * mY1R) - mA2 * mY2R;
-  mOutR = yR;
-  mX2R = mX1R;
-  mX1R = inR;
-  mY2R = mY1R;
-  mY1R = yR;
-
+  BiquadStep(mB0, mB1, mB2, mA1, mA2, inL, mX1L, mX2L, mY1L, mY2L, mOutL);
+  BiquadStep(mB0, mB1, mB2, mA1, mA2, inR, mX1R, mX2R, mY1R, mY2R, mOutR);
   outL = mOutL;
   outR = mOutR;
 }
