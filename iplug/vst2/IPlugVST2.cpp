@@ -170,6 +170,8 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       }
       return 1;
     }
+    case effGetParameterProperties:
+      return GetParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
     case effCanBeAutomated:
     {
       const IParam* param = GetParam(index);
@@ -364,6 +366,42 @@ bool IPlugVST2::GetPinProperties(ERoute direction, int channelIdx, VstPinPropert
   properties->flags = kVstPinIsActive;
   if (pairIdx == 0)
     properties->flags |= kVstPinIsStereo;
+  return true;
+}
+
+bool IPlugVST2::GetParameterProperties(int paramIdx, VstParameterProperties* properties) const
+{
+  const IParam* param = GetParam(paramIdx);
+  if (!param || !properties)
+    return false;
+  // Only parameters that take whole values are answered. For a continuous one the record holds
+  // nothing but float steps, and ours move freely: their step is the resolution of their
+  // display, and on a power curve not even a fixed distance on the host's 0 to 1 scale.
+  // Unanswered, hosts keep treating them as the continuous values they are.
+  const IParam::EParamType type = param->Type();
+  if (type != IParam::kTypeBool && type != IParam::kTypeInt && type != IParam::kTypeEnum)
+    return false;
+  const long nSteps = param->GetStep() > 0.0 ? std::lround(param->GetRange() / param->GetStep()) : 0;
+  if (nSteps < 1)
+    return false;
+
+  std::memset(properties, 0, sizeof(*properties));
+  CopyBounded(properties->label, param->GetName(), static_cast<int>(sizeof(properties->label)));
+  CopyBounded(properties->shortLabel, param->GetName(), static_cast<int>(sizeof(properties->shortLabel)));
+  if (nSteps == 1)
+  {
+    // Two states: the host shows a switch and automates it in jumps, never in ramps.
+    properties->flags = kVstParameterIsSwitch;
+    return true;
+  }
+  // More choices: one step per choice on the host's 0 to 1 scale, so that a host stepping the
+  // parameter moves from one choice to the next. No integer range: Ardour sends the values of
+  // an integer range through setParameter as they are (2 for the third choice) instead of on
+  // the 0 to 1 scale of setParameter, and every choice past the second would become the last.
+  properties->flags = kVstParameterUsesFloatStep;
+  properties->stepFloat = 1.0f / static_cast<float>(nSteps);
+  properties->smallStepFloat = properties->stepFloat;
+  properties->largeStepFloat = properties->stepFloat;
   return true;
 }
 

@@ -60,6 +60,9 @@ private:
   bool RenderEditor(const char* path, float screenScale);
   bool SetSpeakerArrangement(const vst2::VstSpeakerArrangement* inputs, const vst2::VstSpeakerArrangement* outputs);
   bool GetPinProperties(ERoute direction, int channelIdx, vst2::VstPinProperties* properties) const;
+  // Dispatcher thread: fills the host's record for a parameter that takes whole values; reads
+  // only the parameter's definition, which does not change after construction.
+  bool GetParameterProperties(int paramIdx, vst2::VstParameterProperties* properties) const;
   int CanDo(const char* what) const;
 
   vst2::AEffect mAEffect;

@@ -3,6 +3,7 @@
 // host and plug-in, and the request codes and constants that a Linux host uses. Written from
 // the documented binary layout; only the layout and the numbers matter to a host.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace iplug {
@@ -171,6 +172,53 @@ enum EPinFlags : int32_t
   kVstPinIsActive = 1 << 0,
   kVstPinIsStereo = 1 << 1,
   kVstPinUseSpeaker = 1 << 2
+};
+
+// effGetParameterProperties: what a host may learn of a parameter beyond its name and value.
+// The host owns the record and the plug-in fills it in. Steps and ranges in it do not change
+// the values exchanged through setParameter and getParameter, which stay normalised (0 to 1).
+struct VstParameterProperties
+{
+  float stepFloat;
+  float smallStepFloat;
+  float largeStepFloat;
+  char label[64];             // the parameter's name, at full length
+  int32_t flags;              // EParameterFlags: which of the fields below mean something
+  int32_t minInteger;
+  int32_t maxInteger;
+  int32_t stepInteger;
+  int32_t largeStepInteger;
+  char shortLabel[8];         // the name for small displays, terminated
+  int16_t displayIndex;
+  int16_t category;           // 0: in no category, else the category's index + 1
+  int16_t numParametersInCategory;
+  int16_t reserved;
+  char categoryLabel[24];
+  char future[16];
+};
+
+// The record is the host's memory: its size and offsets are the binary interface.
+static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties is 152 bytes");
+static_assert(offsetof(VstParameterProperties, label) == 12, "label at byte 12");
+static_assert(offsetof(VstParameterProperties, flags) == 76, "flags at byte 76");
+static_assert(offsetof(VstParameterProperties, minInteger) == 80, "minInteger at byte 80");
+static_assert(offsetof(VstParameterProperties, largeStepInteger) == 92, "largeStepInteger at byte 92");
+static_assert(offsetof(VstParameterProperties, shortLabel) == 96, "shortLabel at byte 96");
+static_assert(offsetof(VstParameterProperties, displayIndex) == 104, "displayIndex at byte 104");
+static_assert(offsetof(VstParameterProperties, reserved) == 110, "reserved at byte 110");
+static_assert(offsetof(VstParameterProperties, categoryLabel) == 112, "categoryLabel at byte 112");
+static_assert(offsetof(VstParameterProperties, future) == 136, "future at byte 136");
+
+// VstParameterProperties::flags
+enum EParameterFlags : int32_t
+{
+  kVstParameterIsSwitch = 1 << 0,                 // two states, off and on
+  kVstParameterUsesIntegerMinMax = 1 << 1,        // minInteger and maxInteger are set
+  kVstParameterUsesFloatStep = 1 << 2,            // the three float steps are set
+  kVstParameterUsesIntStep = 1 << 3,              // stepInteger and largeStepInteger are set
+  kVstParameterSupportsDisplayIndex = 1 << 4,     // displayIndex is set
+  kVstParameterSupportsDisplayCategory = 1 << 5,  // category and its fields are set
+  kVstParameterCanRamp = 1 << 6                   // the parameter may be ramped
 };
 
 // The framework's own request through effVendorSpecific: render the editor to a PNG file.
