@@ -4,8 +4,9 @@
 // close without a leak.
 //
 // The buffer is at least 256 bytes plus the fuzzer's bytes, and ends in a zero byte: the
-// plug-in may write its bounded texts and records there, and read texts from it, as a host
-// allows. A few requests take pointers of their own and get them as a host gives them:
+// plug-in may write its bounded texts and records there (the largest, the parameter properties
+// of effGetParameterProperties, fits whole), and read texts from it, as a host allows. A few
+// requests take pointers of their own and get them as a host gives them:
 // effSetSpeakerArrangement and effGetSpeakerArrangement (records, or slots for them, in value
 // and ptr) and effSetChunk (the size of the bytes at ptr in value). effClose deletes the instance,
 // effEditOpen takes a window of the host's and effProcessEvents a list of events: these three are
@@ -21,6 +22,11 @@
 using namespace iplug::vst2;
 
 namespace {
+
+// The smallest host buffer: room for every text and record the plug-in may write.
+constexpr size_t kMinBufferSize = 256;
+static_assert(kMinBufferSize >= sizeof(VstParameterProperties) && kMinBufferSize >= sizeof(VstPinProperties),
+              "the host buffer holds every record a request may fill");
 
 // Every request the interface declares, except the three above.
 const int32_t kOpcodes[] = {
@@ -56,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   FuzzedDataProvider input(data, size);
   testhost::DirectInstance plug;
 
-  std::vector<uint8_t> buffer(256 + size + 1, 0);
+  std::vector<uint8_t> buffer(kMinBufferSize + size + 1, 0);
   VstSpeakerArrangement arrangements[2];
   void* slots[2] = {nullptr, nullptr};
 
