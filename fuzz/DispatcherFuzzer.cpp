@@ -85,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 : input.ConsumeIntegral<int32_t>();
     if (NeverSent(opcode))
       opcode = effGetVstVersion;
-    const int32_t index = input.ConsumeIntegral<int32_t>();
+    int32_t index = input.ConsumeIntegral<int32_t>();
+    // Requests name parameters, programs and pins by small indices, which four random bytes
+    // almost never give: every other request gets an index from -2 to 33, the rest any index.
+    if (kind & 1)
+      index = static_cast<int32_t>(static_cast<uint32_t>(index) % 36u) - 2;
     intptr_t value = input.ConsumeIntegral<intptr_t>();
     const float opt = FloatFromBits(input.ConsumeIntegral<uint32_t>());
     const bool nullPtr = input.ConsumeIntegralInRange<int>(0, 7) == 0;
