@@ -79,6 +79,23 @@ public:
   std::vector<std::string> mCalls;
 };
 
+// Draws one line of text in its rectangle with its own style.
+class TextControl : public IControl
+{
+public:
+  TextControl(const IRECT& bounds, const IText& text, const char* str) : IControl(bounds), mString(str) { mText = text; }
+  void Draw(IGraphics& g) override { g.DrawText(mText, mString.c_str(), mRECT); }
+
+private:
+  std::string mString;
+};
+
+inline std::vector<unsigned char> ReadFileBytes(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // A resource table built at run time. Entries stay valid as long as the object lives.
 class TestResources
 {
@@ -96,10 +113,10 @@ public:
       &bytes);
     Add(name, "PNG", std::move(bytes));
   }
-  void AddFile(const std::string& name, const char* type, const std::string& path)
+  void AddFile(const std::string& name, const char* type, const std::string& path) { Add(name, type, ReadFileBytes(path)); }
+  void AddBytes(const std::string& name, const char* type, std::vector<unsigned char> bytes)
   {
-    std::ifstream file(path, std::ios::binary);
-    Add(name, type, std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    Add(name, type, std::move(bytes));
   }
   const IResourceTable* Table()
   {
