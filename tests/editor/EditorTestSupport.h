@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -191,6 +193,23 @@ inline int PixelDistance(uint32_t a, uint32_t b)
   for (int shift : {0, 8, 16, 24})
     largest = std::max(largest, std::abs(Channel(a, shift) - Channel(b, shift)));
   return largest;
+}
+
+// The relative luminance of an opaque pixel, as the web's contrast guidelines define it: the
+// sRGB channels made linear and weighted 0.2126, 0.7152 and 0.0722.
+inline double RelativeLuminance(uint32_t pixel)
+{
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(Channel(pixel, 16)) + 0.7152 * linear(Channel(pixel, 8)) + 0.0722 * linear(Channel(pixel, 0));
+}
+
+// The contrast ratio of two luminances: the lighter plus 0.05 over the darker plus 0.05.
+inline double ContrastRatio(double a, double b)
+{
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The bounding box (in pixels) of the pixels that differ from `background`; empty if none.

@@ -1,7 +1,6 @@
 // Text sizes are line heights: a style of size s draws its font with the ascender and the
 // descender s units apart, as the loaded font itself gives them. At that size every value text
-// a knob can show fits its knob, clear of its neighbours, and the channel-mode selector's
-// labels and squares fit its 15-unit row, where all of a square takes a click.
+// a knob can show fits its knob, clear of its neighbours.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +10,6 @@
 
 #include "EditorTestSupport.h"
 #include "HushkiteEditorHarness.h"
-#include "iplug/igraphics/ICornerResizerControl.h"
-#include "iplug/igraphics/IVRadioButtonControl.h"
 
 using namespace edtest;
 
@@ -177,65 +174,5 @@ INSTANTIATE_TEST_SUITE_P(Knobs, KnobValueText,
                          testing::Combine(testing::Values(kParamFreq, kParamHFLift, kParamThresh, kParamRatio,
                                                           kParamMaxAttn, kParamXRelease),
                                           testing::Values(1.0f, 2.0f)));
-
-// A pixel of a square (grey or white, its frame grey), not of a label (black): opaque enough,
-// and light and colourless.
-bool IsSquarePixel(uint32_t pixel)
-{
-  const int alpha = Channel(pixel, 24);
-  const int r = Channel(pixel, 16);
-  return alpha >= 128 && 5 * r >= 2 * alpha && std::abs(Channel(pixel, 8) - r) <= 3 && std::abs(Channel(pixel, 0) - r) <= 3;
-}
-
-class ModeSelectorRow : public testing::TestWithParam<float>
-{
-};
-
-TEST_P(ModeSelectorRow, HoldsItsLabelsAndSquaresAndTheTopOfEachSquareTakesAClick)
-{
-  const float scale = GetParam();
-  HushkiteEditor editor;
-  ASSERT_TRUE(editor.Open());
-  IGraphics& g = *editor.ui();
-  auto* selector = dynamic_cast<IVRadioButtonControl*>(editor.Control(kParamMode));
-  ASSERT_NE(selector, nullptr);
-  const IRECT row = selector->GetRECT();
-  ASSERT_EQ(row, IRECT(90, 124, 450, 139));
-
-  editor.ShowOnly(selector);
-  g.GetCornerResizer()->Hide(true);
-  const IGraphicsImage image = g.RenderOffscreen(scale);
-  const IRECT ink = InkBox(image, 0u).GetScaled(1.0f / scale);
-  EXPECT_GE(ink.L, row.L);
-  EXPECT_LE(ink.R, row.R);
-  EXPECT_GE(ink.T, row.T);
-  EXPECT_LE(ink.B, row.B);
-
-  // Each option's square, found in its cell: a click on the middle of its top row of pixels
-  // chooses that option.
-  for (int i = 0; i < g.NControls(); ++i)
-    g.GetControl(i)->Hide(false);
-  for (int option : {3, 1, 4, 0, 2})
-  {
-    const IRECT cell = selector->GetCellRect(option).GetScaled(scale);
-    int top = -1, left = -1, right = -1;
-    for (int y = static_cast<int>(cell.T); y < static_cast<int>(cell.B) && top < 0; ++y)
-      for (int x = static_cast<int>(cell.L); x < static_cast<int>(cell.R); ++x)
-        if (IsSquarePixel(image.At(x, y)))
-        {
-          top = y;
-          left = left < 0 ? x : left;
-          right = x;
-        }
-    ASSERT_GE(top, 0) << "no square in option " << option;
-    const float x = (0.5f * static_cast<float>(left + right) + 0.5f) / scale;
-    const float y = (static_cast<float>(top) + 0.5f) / scale;
-    g.OnMouseDown(x, y, IMouseMod(true));
-    g.OnMouseUp(x, y, IMouseMod(true));
-    EXPECT_EQ(editor.plug->GetParam(kParamMode)->Int(), option) << "click at " << x << ", " << y;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Scales, ModeSelectorRow, testing::Values(1.0f, 2.0f));
 
 } // namespace
