@@ -476,6 +476,7 @@ void IGraphics::DismissTextEntry()
     mMouseOver = nullptr;
   mTextEntry.reset();
   mTextEntryOwner = nullptr;
+  PlatformTextEntryClosed();
 }
 
 bool IGraphics::OpenWindow(void* /*parent*/)

@@ -200,6 +200,9 @@ protected:
   virtual void PlatformPresent(const std::vector<IRECT>& /*pixelRects*/) {}
   // A text entry opened: the window takes the keyboard focus.
   virtual void PlatformTextEntryOpened() {}
+  // The text entry closed (confirmed, cancelled, or with the window): the keyboard focus goes
+  // back to where it was, so that the host's keys work again.
+  virtual void PlatformTextEntryClosed() {}
   cairo_surface_t* GetBackBuffer() const { return mBackBuffer; }
   int PixelWidth(float screenScale) const;
   int PixelHeight(float screenScale) const;
