@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -49,10 +50,20 @@ void SetColor(cairo_t* cr, const RGB& c, double alpha = 1.0)
 
 const RGB kAccent = Hex(0xFF3B2F);      // the red of the value texts, LEDs and lit rings
 const RGB kAccentHot = Hex(0xFFB7A6);
-const RGB kLabel = Hex(0xB6BCC6);
+const RGB kLabel = Hex(0xB6BCC6);       // the knobs' scale ticks
 const RGB kLabelDim = Hex(0x7D848F);
+const RGB kCaption = Hex(0xD2D6DD);     // captions on the panel
+const RGB kCaptionDim = Hex(0xA6ACB6);  // section names under their controls
 
 cairo_font_face_t* gFont = nullptr;
+// The height of the font's capitals for an em of 1 (OS/2 table), set when the font is read.
+double gCapHeightPerEm = 0.7;
+
+// The em size whose capitals are capHeight units high.
+double Caps(double capHeight)
+{
+  return capHeight / gCapHeightPerEm;
+}
 
 // ---- drawing helpers, in units -------------------------------------------------------------
 
@@ -448,7 +459,7 @@ void DrawMeterFrame(cairo_t* cr, double x0, int lit)
     SetColor(cr, kLabelDim, 0.9);
     cairo_set_line_width(cr, 0.6);
     cairo_stroke(cr);
-    SpacedText(cr, std::to_string(db), 25.0, y + 2.6, 7.5, 0.0, Align::Right, kLabel, 0.85);
+    SpacedText(cr, std::to_string(db), 25.5, y + 3.0, Caps(6.0), 0.2, Align::Right, kCaption);
   }
 
   for (int i = 0; i < kMeterSegments; ++i)
@@ -535,6 +546,61 @@ void AddGrain(cairo_surface_t* surface)
   cairo_surface_mark_dirty(surface);
 }
 
+// The channel-mode selector's row, (90, 124) to (450, 139): the toolkit draws five black
+// labels on it and a square per option, grey for the options not chosen and white for the
+// chosen one. The strip is a mid slate, light enough for black labels and dark enough for a
+// white square to stand out; each square sits in a dark socket so that the grey ones show
+// as places to click without looking lit.
+constexpr double kStripLeft = 90.0;
+constexpr double kStripTop = 124.0;
+constexpr double kStripRight = 450.0;
+constexpr double kStripBottom = 139.0;
+constexpr int kChannelModes = 5;
+
+void DrawChannelModeStrip(cairo_t* cr)
+{
+  const double w = kStripRight - kStripLeft;
+  const double h = kStripBottom - kStripTop;
+  RoundedRect(cr, kStripLeft - 0.8, kStripTop - 0.8, w + 1.6, h + 1.6, 2.4);
+  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.65);
+  cairo_fill(cr);
+  RoundedRect(cr, kStripLeft, kStripTop, w, h, 1.8);
+  cairo_pattern_t* strip = cairo_pattern_create_linear(0.0, kStripTop, 0.0, kStripBottom);
+  cairo_pattern_add_color_stop_rgb(strip, 0.0, 0.515, 0.545, 0.580);
+  cairo_pattern_add_color_stop_rgb(strip, 1.0, 0.470, 0.500, 0.535);
+  cairo_set_source(cr, strip);
+  cairo_fill(cr);
+  cairo_pattern_destroy(strip);
+  cairo_move_to(cr, kStripLeft + 1.5, kStripTop + 0.35);
+  cairo_line_to(cr, kStripRight - 1.5, kStripTop + 0.35);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.15);
+  cairo_set_line_width(cr, 0.5);
+  cairo_stroke(cr);
+
+  // The toolkit's square: 0.62 of the 17-unit label size, 0.3 of the row's height in from the
+  // cell's left, centred on the middle of the label's line (bottom-aligned in the row).
+  const double cellWidth = w / kChannelModes;
+  const double square = 0.62 * 17.0;
+  const double squareLeft = 0.3 * h;
+  const double squareMiddle = kStripBottom - 0.5 * 17.0;
+  for (int i = 0; i < kChannelModes; ++i)
+  {
+    const double cellLeft = kStripLeft + cellWidth * i;
+    if (i > 0)
+    {
+      cairo_move_to(cr, cellLeft, kStripTop + 1.0);
+      cairo_line_to(cr, cellLeft, kStripBottom - 1.0);
+      cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.35);
+      cairo_set_line_width(cr, 0.6);
+      cairo_stroke(cr);
+    }
+    const double reach = 0.5 * square + 1.0;
+    RoundedRect(cr, cellLeft + squareLeft - 1.0, squareMiddle - reach, square + 2.0, 2.0 * reach, 1.0);
+    cairo_set_source_rgb(cr, 0.07, 0.075, 0.085);
+    cairo_fill(cr);
+  }
+}
+
 void DrawBackground(cairo_t* cr, cairo_surface_t* surface)
 {
   // The faceplate: graphite, lighter at the top.
@@ -562,64 +628,46 @@ void DrawBackground(cairo_t* cr, cairo_surface_t* surface)
   Recess(cr, 463.0, 5.0, 80.0, 205.0, 6.0, 0.22);
   Recess(cr, 300.0, 150.0, 159.0, 60.0, 6.0, 0.16);
 
-  // Knob labels, above each knob.
-  const RGB label = kLabel;
-  SpacedText(cr, "FREQ", 43.5, 21.5, 8.0, 1.4, Align::Centre, label);
-  SpacedText(cr, "HF LIFT", 222.5, 21.5, 8.0, 1.4, Align::Centre, label);
-  SpacedText(cr, "THRESH", 288.5, 21.5, 8.0, 1.4, Align::Centre, label);
-  SpacedText(cr, "RATIO", 354.5, 21.5, 8.0, 1.4, Align::Centre, label);
-  SpacedText(cr, "MAX ATTN", 420.5, 21.5, 8.0, 1.4, Align::Centre, label);
-  SpacedText(cr, "RELEASE", 167.5, 15.0, 6.5, 1.0, Align::Centre, label);
+  // Captions, sized by the height of their capitals (units, so pixels at scale 1): at least
+  // 5 for the smallest, more where the panel leaves room.
+  SpacedText(cr, "FREQ", 43.5, 22.0, Caps(6.5), 1.2, Align::Centre, kCaption);
+  SpacedText(cr, "HF LIFT", 222.5, 22.0, Caps(6.5), 1.2, Align::Centre, kCaption);
+  SpacedText(cr, "THRESH", 288.5, 22.0, Caps(6.5), 1.2, Align::Centre, kCaption);
+  SpacedText(cr, "RATIO", 354.5, 22.0, Caps(6.5), 1.2, Align::Centre, kCaption);
+  SpacedText(cr, "MAX ATTN", 418.5, 22.0, Caps(6.5), 1.0, Align::Centre, kCaption);
+  SpacedText(cr, "RELEASE", 167.5, 15.5, Caps(5.5), 0.9, Align::Centre, kCaption);
 
-  // Switch labels, under each switch.
-  SpacedText(cr, "24 dB", 95.0, 48.5, 6.5, 0.6, Align::Centre, label);
-  SpacedText(cr, "LIN PH", 131.5, 48.5, 6.5, 0.6, Align::Centre, label);
-  SpacedText(cr, "EXT SC", 95.5, 97.5, 6.5, 0.6, Align::Centre, label);
-  SpacedText(cr, "CUE", 131.5, 97.5, 6.5, 0.6, Align::Centre, label);
-  SpacedText(cr, "SPLIT", 167.5, 97.5, 6.5, 0.6, Align::Centre, label);
-  SpacedText(cr, "CROSSOVER", 113.0, 62.0, 5.5, 1.2, Align::Centre, kLabelDim);
-  cairo_move_to(cr, 86.0, 58.5);
-  cairo_line_to(cr, 141.0, 58.5);
-  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.08);
+  // Switch captions, under each switch. "LIN PH" stays clear of the release time's text,
+  // which may reach 2 units into the release knob's rectangle (146 on).
+  SpacedText(cr, "24 dB", 95.0, 47.5, Caps(5.5), 0.3, Align::Centre, kCaption);
+  SpacedText(cr, "LIN PH", 131.5, 47.5, Caps(5.5), 0.3, Align::Centre, kCaption);
+  SpacedText(cr, "EXT SC", 95.5, 98.0, Caps(5.5), 0.3, Align::Centre, kCaption);
+  SpacedText(cr, "CUE", 131.5, 98.0, Caps(5.5), 0.3, Align::Centre, kCaption);
+  SpacedText(cr, "SPLIT", 167.5, 98.0, Caps(5.5), 0.3, Align::Centre, kCaption);
+  SpacedText(cr, "CROSSOVER", 113.5, 65.0, Caps(5.0), 1.0, Align::Centre, kCaptionDim);
+  cairo_move_to(cr, 86.0, 57.0);
+  cairo_line_to(cr, 141.0, 57.0);
+  cairo_set_source_rgba(cr, 1.0, 1.0, 1.0, 0.10);
   cairo_set_line_width(cr, 0.5);
   cairo_stroke(cr);
 
-  // The channel-mode strip: an ivory label strip under the selector's black texts.
-  RoundedRect(cr, 84.0, 117.0, 372.0, 27.0, 4.0);
-  cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.5);
-  cairo_fill(cr);
-  RoundedRect(cr, 85.0, 117.8, 370.0, 25.4, 3.4);
-  cairo_pattern_t* strip = cairo_pattern_create_linear(0.0, 117.0, 0.0, 144.0);
-  cairo_pattern_add_color_stop_rgb(strip, 0.0, 0.90, 0.89, 0.85);
-  cairo_pattern_add_color_stop_rgb(strip, 1.0, 0.76, 0.75, 0.71);
-  cairo_set_source(cr, strip);
-  cairo_fill(cr);
-  cairo_pattern_destroy(strip);
-  for (int i = 1; i < 5; ++i)
-  {
-    const double x = 90.0 + 72.0 * i;
-    cairo_move_to(cr, x, 121.0);
-    cairo_line_to(cr, x, 140.0);
-    cairo_set_source_rgba(cr, 0.0, 0.0, 0.0, 0.18);
-    cairo_set_line_width(cr, 0.6);
-    cairo_stroke(cr);
-  }
-  SpacedText(cr, "CHANNEL", 46.0, 128.5, 6.5, 1.2, Align::Centre, label);
-  SpacedText(cr, "MODE", 46.0, 137.5, 6.5, 1.2, Align::Centre, label);
-  SpacedText(cr, "GR dB", 498.0, 18.5, 7.0, 1.4, Align::Centre, label);
+  DrawChannelModeStrip(cr);
+  SpacedText(cr, "CHANNEL", 47.0, 130.0, Caps(5.5), 1.0, Align::Centre, kCaption);
+  SpacedText(cr, "MODE", 47.0, 139.0, Caps(5.5), 1.0, Align::Centre, kCaption);
+  SpacedText(cr, "GR dB", 498.0, 19.0, Caps(6.0), 1.2, Align::Centre, kCaption);
 
-  // Monitoring buttons' labels, right of each button.
-  SpacedText(cr, "DELTA", 341.0, 175.5, 7.5, 1.2, Align::Left, label);
-  SpacedText(cr, "BYPASS", 418.0, 175.5, 7.5, 1.2, Align::Left, label);
-  SpacedText(cr, "MONITOR", 379.5, 200.5, 5.5, 1.4, Align::Centre, kLabelDim);
+  // Monitoring buttons' captions, right of each button, and the section's name under them.
+  SpacedText(cr, "DELTA", 341.0, 175.5, Caps(6.0), 1.0, Align::Left, kCaption);
+  SpacedText(cr, "BYPASS", 417.0, 175.5, Caps(6.0), 0.8, Align::Left, kCaption);
+  SpacedText(cr, "MONITOR", 379.5, 203.0, Caps(5.0), 1.4, Align::Centre, kCaptionDim);
 
   // The name plate.
-  SpacedText(cr, "QUILLMARSH", 20.0, 165.0, 6.5, 2.2, Align::Left, kLabelDim);
+  SpacedText(cr, "QUILLMARSH", 20.0, 165.0, Caps(5.0), 2.0, Align::Left, kCaptionDim);
   SpacedText(cr, "hushkite", 18.0, 192.0, 30.0, 1.0, Align::Left, Hex(0xECEEF2));
   cairo_rectangle(cr, 20.0, 199.0, 26.0, 1.6);
   SetColor(cr, kAccent, 1.0);
   cairo_fill(cr);
-  SpacedText(cr, "DE-ESSER", 52.0, 201.6, 6.5, 2.4, Align::Left, kLabel);
+  SpacedText(cr, "DE-ESSER", 52.0, 201.6, Caps(5.0), 2.2, Align::Left, kCaption);
 }
 
 // ---- files ---------------------------------------------------------------------------------
@@ -685,6 +733,9 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "DrawArtwork: cannot read the font %s\n", argv[2]);
     return 1;
   }
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  if (os2 && os2->version >= 2 && os2->sCapHeight > 0 && face->units_per_EM > 0)
+    gCapHeightPerEm = static_cast<double>(os2->sCapHeight) / face->units_per_EM;
   gFont = cairo_ft_font_face_create_for_ft_face(face, 0);
 
   bool ok = true;

@@ -33,7 +33,7 @@ IGraphics::~IGraphics()
   if (mBackBuffer)
     cairo_surface_destroy(mBackBuffer);
   for (auto& font : mFonts)
-    cairo_font_face_destroy(font.second);
+    cairo_font_face_destroy(font.second.mFace);
 }
 
 int IGraphics::WindowWidth() const
@@ -476,6 +476,7 @@ void IGraphics::DismissTextEntry()
     mMouseOver = nullptr;
   mTextEntry.reset();
   mTextEntryOwner = nullptr;
+  PlatformTextEntryClosed();
 }
 
 bool IGraphics::OpenWindow(void* /*parent*/)

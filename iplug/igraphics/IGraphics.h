@@ -93,7 +93,8 @@ public:
   IBitmap LoadBitmap(const char* name, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
   // The same image, frames and frame direction, loaded for the current screen scale.
   IBitmap GetScaledBitmap(const IBitmap& bitmap);
-  // Loads a TrueType font from the resources under the name fontID. False if not found.
+  // Loads a TrueType font from the resources under the name fontID, with the vertical metrics
+  // that turn a text size into its em size. False if not found.
   bool LoadFont(const char* fontID, const char* fileNameOrResID);
   // The font that texts naming no font use (set by the build); "" when none is configured.
   static const char* GetDefaultFontName();
@@ -125,10 +126,13 @@ public:
   // Draws frame (1..frames) of a bitmap at its own size, its top-left at the rectangle's
   // top-left, clipped to the rectangle.
   void DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame, const IBlend* blend = nullptr);
+  // Text sizes are line heights: a style of size s draws its font so that the distance from
+  // the font's ascender to its descender is s units (an em of s x unitsPerEm / (ascender -
+  // descender)), the measure the layout's texts were sized for.
   // Draws a line of text placed in the rectangle by the style's alignments.
   void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend = nullptr);
   // The rectangle that DrawText would give the text in `bounds` (advance width, from the
-  // font's ascent line to its descent line). Returns its width.
+  // font's ascender line to its descender line, so text.mSize high). Returns its width.
   float MeasureText(const IText& text, const char* str, IRECT& bounds);
   void FillRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr);
   void DrawRect(const IColor& color, const IRECT& bounds, const IBlend* blend = nullptr, float thickness = 1.0f);
@@ -196,11 +200,23 @@ protected:
   virtual void PlatformPresent(const std::vector<IRECT>& /*pixelRects*/) {}
   // A text entry opened: the window takes the keyboard focus.
   virtual void PlatformTextEntryOpened() {}
+  // The text entry closed (confirmed, cancelled, or with the window): the keyboard focus goes
+  // back to where it was, so that the host's keys work again.
+  virtual void PlatformTextEntryClosed() {}
   cairo_surface_t* GetBackBuffer() const { return mBackBuffer; }
   int PixelWidth(float screenScale) const;
   int PixelHeight(float screenScale) const;
 
 private:
+  // A loaded font: its Cairo face and, for a line one unit high (ascender to descender of the
+  // font's horizontal header), its em size unitsPerEm / (ascender - descender) and the part
+  // of it above the baseline, ascender / (ascender - descender).
+  struct LoadedFont
+  {
+    cairo_font_face_t* mFace = nullptr;
+    double mEmPerLineHeight = 1.0;
+    double mAscentPerLineHeight = 0.75;
+  };
   struct GestureScope;
   IControl* GetMouseControl(float x, float y) const;
   void BeginGesture(IControl& control);
@@ -212,7 +228,9 @@ private:
   // Draws every control that meets the region (units) into the context, which is set up to
   // draw in units.
   void DrawRegion(cairo_t* context, const IRECT& region, float totalScale);
-  cairo_font_face_t* FindFont(const std::string& name) const;
+  const LoadedFont* FindFont(const std::string& name) const;
+  // Sets the font and the em size for a text of the style's size on the context.
+  void SetTextFont(cairo_t* context, const LoadedFont& font, const IText& text) const;
   // What a control's Draw would cover, found by running it without drawing.
   IRECT MeasureDrawing(IControl& control);
   // Adds the bounds of a drawing call; true when the call is only to be measured.
@@ -229,7 +247,7 @@ private:
   float mMaxScale = 4.0f;
   const IResourceTable* mResources = nullptr;
   std::map<std::string, std::shared_ptr<APIBitmap>> mBitmapCache;
-  std::map<std::string, cairo_font_face_t*> mFonts;
+  std::map<std::string, LoadedFont> mFonts;
 
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<ICornerResizerControl> mCornerResizer;

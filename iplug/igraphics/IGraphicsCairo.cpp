@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -71,6 +72,30 @@ cairo_user_data_key_t sFreeTypeFaceKey;
 void DoneFreeTypeFace(void* face)
 {
   FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+// The vertical metrics of a line one unit high. Its ascender and descender are those of the
+// font's horizontal header ('hhea'), the pair that sets a text's pixel height in stb_truetype
+// and so in the NanoVG toolkit the layout was drawn for (for Poppins the typographic metrics
+// of the OS/2 table are the same); a font without a usable header falls back to FreeType's own
+// choice (typographic or Windows metrics).
+void LineMetrics(FT_Face face, double& emPerLineHeight, double& ascentPerLineHeight)
+{
+  double ascender = face->ascender;
+  double descender = face->descender;
+  if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA)))
+  {
+    if (hhea->Ascender - hhea->Descender > 0)
+    {
+      ascender = hhea->Ascender;
+      descender = hhea->Descender;
+    }
+  }
+  const double lineHeight = ascender - descender;
+  if (face->units_per_EM == 0 || !(lineHeight > 0.0))
+    return; // no metrics to go by: the caller's defaults stay
+  emPerLineHeight = face->units_per_EM / lineHeight;
+  ascentPerLineHeight = ascender / lineHeight;
 }
 
 void SetSourceColor(cairo_t* context, const IColor& color, const IBlend* blend)
@@ -196,6 +221,8 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrResID)
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, resource->mData, static_cast<FT_Long>(resource->mSize), 0, &face) != 0)
     return false;
+  LoadedFont font;
+  LineMetrics(face, font.mEmPerLineHeight, font.mAscentPerLineHeight);
   cairo_font_face_t* fontFace = cairo_ft_font_face_create_for_ft_face(face, 0);
   if (cairo_font_face_set_user_data(fontFace, &sFreeTypeFaceKey, face, DoneFreeTypeFace) != CAIRO_STATUS_SUCCESS)
   {
@@ -203,18 +230,26 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrResID)
     FT_Done_Face(face);
     return false;
   }
-  mFonts[fontID] = fontFace;
+  font.mFace = fontFace;
+  mFonts[fontID] = font;
   return true;
 }
 
-cairo_font_face_t* IGraphics::FindFont(const std::string& name) const
+const IGraphics::LoadedFont* IGraphics::FindFont(const std::string& name) const
 {
   const std::string wanted = name.empty() ? std::string(GetDefaultFontName()) : name;
   auto found = mFonts.find(wanted);
   if (found != mFonts.end())
-    return found->second;
+    return &found->second;
   // A style naming a font that was never loaded is drawn with a font that was.
-  return mFonts.empty() ? nullptr : mFonts.begin()->second;
+  return mFonts.empty() ? nullptr : &mFonts.begin()->second;
+}
+
+void IGraphics::SetTextFont(cairo_t* context, const LoadedFont& font, const IText& text) const
+{
+  cairo_set_font_face(context, font.mFace);
+  cairo_set_font_size(context, static_cast<double>(text.mSize) * font.mEmPerLineHeight);
+  SetTextOptions(context);
 }
 
 bool IGraphics::Measured(const IRECT& bounds)
@@ -262,8 +297,8 @@ void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRECT& bounds, int frame
 
 float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds)
 {
-  cairo_font_face_t* face = FindFont(text.mFont);
-  if (!face || !str)
+  const LoadedFont* font = FindFont(text.mFont);
+  if (!font || !str)
   {
     bounds = IRECT(bounds.L, bounds.T, bounds.L, bounds.T);
     return 0.0f;
@@ -277,13 +312,9 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds)
     context = cairo_create(scratch);
   }
   cairo_save(context);
-  cairo_set_font_face(context, face);
-  cairo_set_font_size(context, text.mSize);
-  SetTextOptions(context);
+  SetTextFont(context, *font, text);
   cairo_text_extents_t extents;
   cairo_text_extents(context, str, &extents);
-  cairo_font_extents_t fontExtents;
-  cairo_font_extents(context, &fontExtents);
   cairo_restore(context);
   if (scratch)
   {
@@ -291,9 +322,10 @@ float IGraphics::MeasureText(const IText& text, const char* str, IRECT& bounds)
     cairo_surface_destroy(scratch);
   }
 
+  // The line's box: the style's size from the ascender line down to the descender line.
   const float width = static_cast<float>(extents.x_advance);
-  const float ascent = static_cast<float>(fontExtents.ascent);
-  const float descent = static_cast<float>(fontExtents.descent);
+  const float ascent = static_cast<float>(text.mSize * font->mAscentPerLineHeight);
+  const float descent = text.mSize - ascent;
   float x = bounds.L;
   if (text.mAlign == EAlign::Center)
     x = bounds.MW() - 0.5f * width;
@@ -312,8 +344,8 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
 {
   if (!str || !*str)
     return;
-  cairo_font_face_t* face = FindFont(text.mFont);
-  if (!face)
+  const LoadedFont* font = FindFont(text.mFont);
+  if (!font)
     return;
   IRECT placed = bounds;
   MeasureText(text, str, placed);
@@ -327,13 +359,9 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
   }
   if (Measured(covered) || !mContext)
     return;
-  cairo_font_extents_t fontExtents;
 
   cairo_save(mContext);
-  cairo_set_font_face(mContext, face);
-  cairo_set_font_size(mContext, text.mSize);
-  SetTextOptions(mContext);
-  cairo_font_extents(mContext, &fontExtents);
+  SetTextFont(mContext, *font, text);
   if (text.mAngle != 0.0f)
   {
     cairo_translate(mContext, bounds.MW(), bounds.MH());
@@ -341,7 +369,7 @@ void IGraphics::DrawText(const IText& text, const char* str, const IRECT& bounds
     cairo_translate(mContext, -bounds.MW(), -bounds.MH());
   }
   SetSourceColor(mContext, text.mFGColor, blend);
-  cairo_move_to(mContext, placed.L, placed.T + fontExtents.ascent);
+  cairo_move_to(mContext, placed.L, placed.T + text.mSize * font->mAscentPerLineHeight);
   cairo_show_text(mContext, str);
   cairo_restore(mContext);
 }

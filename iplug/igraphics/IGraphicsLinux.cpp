@@ -100,19 +100,59 @@ int NoteXError(Display* /*display*/, XErrorEvent* /*event*/)
   return 0;
 }
 
-// Whether `window` is a window of the display. Xlib's default handler ends the process on a
-// request for a window that does not exist, so the check runs under a handler of its own,
-// which is removed again before the answer is returned.
-bool IsWindow(Display* display, Window window)
+// Runs X requests under an error handler of its own, so that a request about a window that is
+// gone (the host may destroy its windows at any time) reports a failure instead of ending the
+// host's process, as Xlib's default handler does. The handler is removed again before the
+// answer is returned. True when `requests` returned true and no request failed.
+template <typename Requests>
+bool TryRequests(Display* display, Requests requests)
 {
   XSync(display, False);
   tXRequestFailed = false;
   const auto previous = XSetErrorHandler(NoteXError);
-  XWindowAttributes attributes;
-  const Status found = XGetWindowAttributes(display, window, &attributes);
+  const bool done = requests();
   XSync(display, False);
   XSetErrorHandler(previous);
-  return found != 0 && !tXRequestFailed;
+  return done && !tXRequestFailed;
+}
+
+// Whether `window` is a window of the display.
+bool IsWindow(Display* display, Window window)
+{
+  XWindowAttributes attributes;
+  return TryRequests(display, [&] { return XGetWindowAttributes(display, window, &attributes) != 0; });
+}
+
+// Whether `window` exists and is on screen: only such a window can take the keyboard focus.
+bool IsOnScreen(Display* display, Window window)
+{
+  XWindowAttributes attributes;
+  return TryRequests(display, [&] {
+    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+  });
+}
+
+bool GiveFocus(Display* display, Window window)
+{
+  return TryRequests(display, [&] {
+    XSetInputFocus(display, window, window == PointerRoot ? RevertToPointerRoot : RevertToParent, CurrentTime);
+    return true;
+  });
+}
+
+// The events the editor's window takes. Keys only while the value entry is open: otherwise
+// they pass on to the host's window, whose shortcuts then work with the pointer over the
+// editor too.
+constexpr long kWindowEvents =
+  ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
+constexpr long kWindowEventsWithKeys = kWindowEvents | KeyPressMask;
+
+bool SelectEvents(Display* display, Window window, long events)
+{
+  return TryRequests(display, [&] {
+    XSelectInput(display, window, events);
+    return true;
+  });
 }
 
 } // namespace
@@ -134,14 +174,14 @@ bool IGraphicsLinux::OpenWindow(void* parent)
   }
   const Window window = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                                             static_cast<unsigned>(height), 0, 0, BlackPixel(display, DefaultScreen(display)));
-  XSelectInput(display, window,
-               ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                 LeaveWindowMask | StructureNotifyMask);
+  XSelectInput(display, window, kWindowEvents);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, window, &attributes);
   mDisplay = display;
   mWindow = window;
+  mParentWindow = parentWindow;
   mWindowDestroyedByParent = false;
+  mHoldsFocus = false;
   mVisual = attributes.visual;
   mDepth = attributes.depth;
   mGC = XCreateGC(display, window, 0, nullptr);
@@ -385,10 +425,42 @@ void IGraphicsLinux::PlatformTextEntryOpened()
 {
   if (!mDisplay || mWindowDestroyedByParent)
     return;
-  // Focus can only go to a window that is on screen.
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(AsDisplay(mDisplay), mWindow, &attributes) && attributes.map_state == IsViewable)
-    XSetInputFocus(AsDisplay(mDisplay), mWindow, RevertToParent, CurrentTime);
+  Display* display = AsDisplay(mDisplay);
+  if (!SelectEvents(display, mWindow, kWindowEventsWithKeys) || !IsOnScreen(display, mWindow))
+    return;
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  mFocusBeforeEntry = focus;
+  mHoldsFocus = GiveFocus(display, mWindow);
+}
+
+void IGraphicsLinux::PlatformTextEntryClosed()
+{
+  const bool heldFocus = mHoldsFocus;
+  mHoldsFocus = false;
+  if (!mDisplay || mWindowDestroyedByParent)
+    return;
+  Display* display = AsDisplay(mDisplay);
+  if (!SelectEvents(display, mWindow, kWindowEvents) || !heldFocus)
+    return;
+  // If the focus has moved on since the entry took it, it stays where the user or the host put it.
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display, &focus, &revertTo);
+  if (focus != mWindow)
+    return;
+  // Back to the window that had it, if it is still on screen; else to the host's window; else
+  // to whatever window is under the pointer.
+  const Window before = mFocusBeforeEntry;
+  if (before == PointerRoot && GiveFocus(display, PointerRoot))
+    return;
+  if (before != None && before != PointerRoot && before != mWindow && IsOnScreen(display, before) &&
+      GiveFocus(display, before))
+    return;
+  if (IsOnScreen(display, mParentWindow) && GiveFocus(display, mParentWindow))
+    return;
+  GiveFocus(display, PointerRoot);
 }
 
 } // namespace igraphics

@@ -34,6 +34,7 @@ protected:
   void PlatformResize(int pixelWidth, int pixelHeight) override;
   void PlatformPresent(const std::vector<IRECT>& pixelRects) override;
   void PlatformTextEntryOpened() override;
+  void PlatformTextEntryClosed() override;
 
 private:
   void ProcessEvents();
@@ -49,6 +50,11 @@ private:
   bool mDirectCopy = false;
   cairo_surface_t* mWindowSurface = nullptr;
   bool mWindowDestroyedByParent = false;
+  unsigned long mParentWindow = 0; // Window: the host's
+  // While the value entry holds the keyboard focus: the window that had it before (or
+  // PointerRoot, or None), to be given it back when the entry closes.
+  bool mHoldsFocus = false;
+  unsigned long mFocusBeforeEntry = 0; // Window
   // Pointer state, in window pixels.
   int mLastX = 0;
   int mLastY = 0;

@@ -67,7 +67,8 @@ void IVRadioButtonControl::Draw(IGraphics& g)
       g.FillRect(colors.GetColor(kHL), cell, blend);
 
     // The option's text, placed in the cell right of the button; the button is centred on
-    // the text's line.
+    // the text's line (the middle of its ascender-to-descender box, where the capitals'
+    // middle lies), and kept inside the cell so that all of it takes a click.
     const float side = std::min(mButtonSize, cell.H()) * mStyle.widgetFrac;
     const float gap = 0.3f * side;
     IRECT textArea(cell.L + side + 2.0f * gap, cell.T, cell.R, cell.B);
@@ -75,8 +76,9 @@ void IVRadioButtonControl::Draw(IGraphics& g)
     const bool showValue = mStyle.showValue && !mOptions[static_cast<size_t>(i)].empty();
     if (showValue)
       g.MeasureText(mText, mOptions[static_cast<size_t>(i)].c_str(), textBox);
-    const float centreY = showValue ? textBox.MH() : cell.MH();
     const float buttonSide = std::min(side, 0.62f * mText.mSize);
+    const float centreY = std::clamp(showValue ? textBox.MH() : cell.MH(), cell.T + 0.5f * buttonSide,
+                                     cell.B - 0.5f * buttonSide);
     IRECT button(cell.L + gap, centreY - 0.5f * buttonSide, cell.L + gap + buttonSide, centreY + 0.5f * buttonSide);
 
     if (mStyle.drawShadows)

@@ -13,17 +13,6 @@ using namespace edtest;
 
 namespace {
 
-// Draws one line of text in its rectangle with its own style.
-class TextControl : public IControl
-{
-public:
-  TextControl(const IRECT& bounds, const IText& text, const char* str) : IControl(bounds), mString(str) { mText = text; }
-  void Draw(IGraphics& g) override { g.DrawText(mText, mString.c_str(), mRECT); }
-
-private:
-  std::string mString;
-};
-
 struct SizeCase
 {
   const char* resource;  // as stored in the module

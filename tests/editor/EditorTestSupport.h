@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -79,6 +81,23 @@ public:
   std::vector<std::string> mCalls;
 };
 
+// Draws one line of text in its rectangle with its own style.
+class TextControl : public IControl
+{
+public:
+  TextControl(const IRECT& bounds, const IText& text, const char* str) : IControl(bounds), mString(str) { mText = text; }
+  void Draw(IGraphics& g) override { g.DrawText(mText, mString.c_str(), mRECT); }
+
+private:
+  std::string mString;
+};
+
+inline std::vector<unsigned char> ReadFileBytes(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // A resource table built at run time. Entries stay valid as long as the object lives.
 class TestResources
 {
@@ -96,10 +115,10 @@ public:
       &bytes);
     Add(name, "PNG", std::move(bytes));
   }
-  void AddFile(const std::string& name, const char* type, const std::string& path)
+  void AddFile(const std::string& name, const char* type, const std::string& path) { Add(name, type, ReadFileBytes(path)); }
+  void AddBytes(const std::string& name, const char* type, std::vector<unsigned char> bytes)
   {
-    std::ifstream file(path, std::ios::binary);
-    Add(name, type, std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    Add(name, type, std::move(bytes));
   }
   const IResourceTable* Table()
   {
@@ -174,6 +193,23 @@ inline int PixelDistance(uint32_t a, uint32_t b)
   for (int shift : {0, 8, 16, 24})
     largest = std::max(largest, std::abs(Channel(a, shift) - Channel(b, shift)));
   return largest;
+}
+
+// The relative luminance of an opaque pixel, as the web's contrast guidelines define it: the
+// sRGB channels made linear and weighted 0.2126, 0.7152 and 0.0722.
+inline double RelativeLuminance(uint32_t pixel)
+{
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(Channel(pixel, 16)) + 0.7152 * linear(Channel(pixel, 8)) + 0.0722 * linear(Channel(pixel, 0));
+}
+
+// The contrast ratio of two luminances: the lighter plus 0.05 over the darker plus 0.05.
+inline double ContrastRatio(double a, double b)
+{
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // The bounding box (in pixels) of the pixels that differ from `background`; empty if none.

@@ -303,6 +303,80 @@ TEST_F(EditorWindow, DoubleClickOnAKnobOpensTheValueEntryThatTakesTypedKeys)
   EXPECT_EQ(IdleUntilWindowShowsTheRender(), 0);
 }
 
+// After a typed value the keyboard belongs to the host again: the focus goes back to the window
+// that had it (to the host's window when that one is gone), and keys typed with the pointer over
+// the editor reach the host's window, as its shortcuts need.
+TEST_F(EditorWindow, ValueEntryHandsTheKeyboardFocusBackWhenItCloses)
+{
+  ASSERT_EQ(IdleUntilWindowShowsTheRender(), 0);
+  Window root, parent, *children = nullptr;
+  unsigned int nChildren = 0;
+  ASSERT_TRUE(XQueryTree(mDisplay, mParent, &root, &parent, &children, &nChildren));
+  ASSERT_EQ(nChildren, 1u);
+  const Window editorWindow = children[0];
+  XFree(children);
+  auto focus = [&] {
+    Window window = 0;
+    int revertTo = 0;
+    XGetInputFocus(mDisplay, &window, &revertTo);
+    return window;
+  };
+  auto focusOn = [&](Window window) {
+    XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+    ASSERT_EQ(focus(), window);
+  };
+  // A double-click on the Freq knob; the entry takes the focus.
+  auto openEntry = [&] {
+    MovePointer(43, 66);
+    for (int click = 0; click < 2; ++click)
+    {
+      Button(true);
+      Button(false);
+    }
+    return IdleUntil([&] { return focus() == editorWindow; });
+  };
+  // The host's window has the focus and listens for its keys.
+  XSelectInput(mDisplay, mParent, KeyPressMask);
+  focusOn(mParent);
+
+  // Enter sets the value and gives the focus back; a key typed over the editor then reaches the
+  // host's window.
+  ASSERT_TRUE(openEntry());
+  for (KeySym key : {XK_3, XK_2, XK_0, XK_0, XK_Return})
+    Type(key);
+  ASSERT_TRUE(IdleUntil([&] { return CountCalls(audioMasterAutomate, kParamFreq) == 1; }));
+  EXPECT_TRUE(IdleUntil([&] { return focus() == mParent; }));
+  XEvent event;
+  while (XCheckTypedWindowEvent(mDisplay, mParent, KeyPress, &event))
+  {
+  }
+  Type(XK_space);
+  EXPECT_TRUE(IdleUntil([&] { return XCheckTypedWindowEvent(mDisplay, mParent, KeyPress, &event) == True; }));
+
+  // Escape closes the entry and gives the focus back.
+  ASSERT_TRUE(openEntry());
+  Type(XK_Escape);
+  EXPECT_TRUE(IdleUntil([&] { return focus() == mParent; }));
+
+  // The window that had the focus is gone when the entry closes: the host's window takes it.
+  const Window other = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 600, 0, 50, 50, 0, 0, 0);
+  XMapWindow(mDisplay, other);
+  XSync(mDisplay, False);
+  focusOn(other);
+  ASSERT_TRUE(openEntry());
+  XDestroyWindow(mDisplay, other);
+  XSync(mDisplay, False);
+  Type(XK_Escape);
+  EXPECT_TRUE(IdleUntil([&] { return focus() == mParent; }));
+
+  // Closing the editor while the entry is open gives the focus back too.
+  ASSERT_TRUE(openEntry());
+  mPlug->Dispatch(effEditClose);
+  XSync(mDisplay, False);
+  EXPECT_EQ(focus(), mParent);
+}
+
 TEST_F(EditorWindow, CornerResizerAsksTheHostForALargerWindow)
 {
   ASSERT_EQ(IdleUntilWindowShowsTheRender(), 0);
