@@ -20,7 +20,7 @@ public:
 
   // User-interface thread, every tick of the idle timer, editor open or not. Must not block.
   virtual void OnIdle() {}
-  // User-interface thread, with an editor open, before the render request draws it: shows in
+  // User-interface thread, with an editor made, before the render request draws it: shows in
   // the editor's controls what the processing reports (meters, channel layout), exactly as a
   // tick would, but changes no parameter, tells no one and consumes nothing that the next tick
   // needs. Must not block.

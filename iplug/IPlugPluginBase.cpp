@@ -78,12 +78,6 @@ void IPluginBase::StoreCurrentValuesInCurrentSlot()
   preset.mInitialized = true;
 }
 
-void IPluginBase::ModifyCurrentPreset()
-{
-  std::lock_guard<std::mutex> lock(mPresetsMutex);
-  StoreCurrentValuesInCurrentSlot();
-}
-
 bool IPluginBase::Recall(int idx)
 {
   const IPreset* preset = PresetAt(idx);

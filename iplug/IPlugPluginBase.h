@@ -48,8 +48,6 @@ public:
   // Copies the name of a slot; false, leaving `name` alone, outside the slots.
   bool GetPresetName(int idx, std::string& name) const;
   bool RenameCurrentPreset(const char* name);
-  // Stores the current parameter values into the current slot.
-  void ModifyCurrentPreset();
   // Sets every parameter from a slot and reports them all (source: preset recall).
   // Returns false, changing nothing, for an index outside the slots or an empty slot.
   bool RestorePreset(int idx);
@@ -102,6 +100,7 @@ private:
   IPreset* MakeNextPreset(const char* name);
   std::vector<double> CurrentValues() const;
   const IPreset* PresetAt(int idx) const;
+  // Stores the current parameter values into the current slot.
   void StoreCurrentValuesInCurrentSlot();
   // Sets every parameter from slot idx (it must hold values) and reports them all.
   bool Recall(int idx);

@@ -55,9 +55,9 @@ public:
   // latest block's meter values to the editor and keeps the mode selector in step with the
   // channel layout. Must not block.
   void OnIdle() override;
-  // User-interface thread, before the render request draws the open editor: the latest
-  // block's meter values and the selector's enabling, without the tick's forced change of the
-  // channel mode and without consuming the fresh meters. Must not block.
+  // User-interface thread, before the render request draws the editor: the latest block's
+  // meter values and the selector's enabling, without the tick's forced change of the channel
+  // mode and without consuming the fresh meters. Must not block.
   void ShowProcessingInEditor() override;
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
