@@ -3,7 +3,8 @@
 //
 // Threads and the members they share:
 // - the host's dispatcher thread: construction, reset and activation (while processing is
-//   stopped), preset recall and state restore;
+//   stopped); preset recall and state restore, on whatever thread the host makes them, which
+//   write the parameter mirrors and leave the editor to the idle timer;
 // - the host's parameter thread(s) and the user-interface thread: parameter changes, which
 //   write the parameter mirrors and derived values;
 // - the audio thread: block processing;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -51,6 +52,11 @@ struct Layout
   int nIn;
   int nOut;
 };
+
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+  *os << layout.nIn << " in, " << layout.nOut << " out";
+}
 
 // States of the plug-in as a host saved them: random values, one state each.
 std::vector<std::vector<uint8_t>> SavedStates(int count)
