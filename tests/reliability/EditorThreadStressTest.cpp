@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -46,17 +45,6 @@ constexpr int kIdlesPerOpening = 20;
 constexpr int kRecallsPerOpening = 8;
 // The user-interface thread gives up waiting for the host after this many idle calls.
 constexpr int kMaxIdlesPerOpening = 5000;
-
-struct Layout
-{
-  int nIn;
-  int nOut;
-};
-
-void PrintTo(const Layout& layout, std::ostream* os)
-{
-  *os << layout.nIn << " in, " << layout.nOut << " out";
-}
 
 // States of the plug-in as a host saved them: random values, one state each.
 std::vector<std::vector<uint8_t>> SavedStates(int count)
@@ -92,7 +80,7 @@ std::string Picture(DirectInstance& plug, const std::string& path)
   return FileContents(path);
 }
 
-class EditorThreadStress : public testing::TestWithParam<Layout>
+class EditorThreadStress : public testing::TestWithParam<ChannelLayout>
 {
 };
 
@@ -100,10 +88,8 @@ class EditorThreadStress : public testing::TestWithParam<Layout>
 
 // Stereo with a stereo sidechain, and mono, where the editor's idle tick itself sets the
 // channel mode back to Normal while the host recalls programs that choose another.
-INSTANTIATE_TEST_SUITE_P(Layouts, EditorThreadStress, testing::Values(Layout{4, 2}, Layout{2, 1}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                           return std::to_string(info.param.nIn) + "in" + std::to_string(info.param.nOut) + "out";
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, EditorThreadStress, testing::Values(ChannelLayout{4, 2}, ChannelLayout{2, 1}),
+                         [](const auto& info) { return ChannelLayoutName(info.param); });
 
 TEST_P(EditorThreadStress, RecallsOnAHostThreadWhileTheEditorOpensIdlesAndCloses)
 {
@@ -116,7 +102,7 @@ TEST_P(EditorThreadStress, RecallsOnAHostThreadWhileTheEditorOpensIdlesAndCloses
   XSync(display, False);
   void* parentId = reinterpret_cast<void*>(static_cast<uintptr_t>(parent));
 
-  const Layout layout = GetParam();
+  const ChannelLayout layout = GetParam();
   const std::vector<std::vector<uint8_t>> states = SavedStates(6);
   const std::string picturePath =
     testing::TempDir() + "editor_thread_stress_" + std::to_string(getpid()) + ".png";
