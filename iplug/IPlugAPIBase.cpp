@@ -42,16 +42,29 @@ void IPlugAPIBase::SendParameterValueFromAPI(int paramIdx, double /*value*/, boo
 {
   // The value itself is already stored in the parameter; the tick reads it afresh.
   if (paramIdx >= 0 && paramIdx < NParams())
-    mParamChangedFromAPI[static_cast<size_t>(paramIdx)].store(true, std::memory_order_relaxed);
+    mParamChangedFromAPI[static_cast<size_t>(paramIdx)].store(true, std::memory_order_release);
+}
+
+void IPlugAPIBase::OnParamReset(EParamSource source)
+{
+  for (int i = 0; i < NParams(); ++i)
+    OnParamChange(i, source, -1);
+  for (int i = 0; i < NParams(); ++i)
+    SendParameterValueFromAPI(i, GetParam(i)->GetNormalized(), true);
+}
+
+void IPlugAPIBase::PassOnHostChanges()
+{
+  for (int i = 0; i < NParams(); ++i)
+  {
+    if (mParamChangedFromAPI[static_cast<size_t>(i)].exchange(false, std::memory_order_acquire))
+      SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
+  }
 }
 
 void IPlugAPIBase::OnTimer(Timer& /*timer*/)
 {
-  for (int i = 0; i < NParams(); ++i)
-  {
-    if (mParamChangedFromAPI[static_cast<size_t>(i)].exchange(false, std::memory_order_relaxed))
-      SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
-  }
+  PassOnHostChanges();
   OnIdle();
 }
 

@@ -29,11 +29,13 @@ public:
   // Override in the plug-in: update what derives from the parameter. Must not block.
   virtual void OnParamChange(int paramIdx);
   // Override in the plug-in: the editor side's reaction to a change. Called on the thread of
-  // the framework call that reaches it; must not block.
+  // the framework call that reaches it, which for a plug-in (IPlugAPIBase) is always the
+  // user-interface thread; must not block.
   virtual void OnParamChangeUI(int paramIdx, EParamSource source = kUI);
 
   // Reports every parameter in ascending index order: OnParamChange, then OnParamChangeUI.
-  // Called after the instance is opened and after every preset recall or state restore.
+  // Called after the instance is opened and after every preset recall or state restore. A
+  // plug-in (IPlugAPIBase) hands the OnParamChangeUI share to its idle timer instead.
   virtual void OnParamReset(EParamSource source);
 
   // User-interface thread: passes a value on to the editor's controls (the graphics side

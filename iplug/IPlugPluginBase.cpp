@@ -30,19 +30,30 @@ int32_t IPluginBase::GetPluginVersion(bool decimal) const
   return 1000 * major + 100 * minor + 10 * patch;
 }
 
-const IPreset* IPluginBase::GetPreset(int idx) const
+const IPreset* IPluginBase::PresetAt(int idx) const
 {
   return idx >= 0 && idx < NPresets() ? &mPresets[static_cast<size_t>(idx)] : nullptr;
 }
 
-const char* IPluginBase::GetPresetName(int idx) const
+int IPluginBase::GetCurrentPresetIdx() const
 {
-  const IPreset* preset = GetPreset(idx);
-  return preset ? preset->mName.c_str() : nullptr;
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
+  return mCurrentPresetIdx;
+}
+
+bool IPluginBase::GetPresetName(int idx, std::string& name) const
+{
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
+  const IPreset* preset = PresetAt(idx);
+  if (!preset)
+    return false;
+  name = preset->mName;
+  return true;
 }
 
 bool IPluginBase::RenameCurrentPreset(const char* name)
 {
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   if (!name || mCurrentPresetIdx < 0 || mCurrentPresetIdx >= NPresets())
     return false;
   mPresets[static_cast<size_t>(mCurrentPresetIdx)].mName = name;
@@ -58,7 +69,7 @@ std::vector<double> IPluginBase::CurrentValues() const
   return values;
 }
 
-void IPluginBase::ModifyCurrentPreset()
+void IPluginBase::StoreCurrentValuesInCurrentSlot()
 {
   if (mCurrentPresetIdx < 0 || mCurrentPresetIdx >= NPresets())
     return;
@@ -67,9 +78,9 @@ void IPluginBase::ModifyCurrentPreset()
   preset.mInitialized = true;
 }
 
-bool IPluginBase::RestorePreset(int idx)
+bool IPluginBase::Recall(int idx)
 {
-  const IPreset* preset = GetPreset(idx);
+  const IPreset* preset = PresetAt(idx);
   if (!preset || !preset->mInitialized)
     return false;
   mCurrentPresetIdx = idx;
@@ -79,16 +90,33 @@ bool IPluginBase::RestorePreset(int idx)
   return true;
 }
 
+bool IPluginBase::RestorePreset(int idx)
+{
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
+  return Recall(idx);
+}
+
 bool IPluginBase::RestorePreset(const char* name)
 {
   if (!name)
     return false;
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   for (int i = 0; i < NPresets(); ++i)
   {
     if (mPresets[static_cast<size_t>(i)].mInitialized && mPresets[static_cast<size_t>(i)].mName == name)
-      return RestorePreset(i);
+      return Recall(i);
   }
   return false;
+}
+
+bool IPluginBase::SwitchToPreset(int idx)
+{
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
+  const IPreset* preset = PresetAt(idx);
+  if (!preset || !preset->mInitialized)
+    return false;
+  StoreCurrentValuesInCurrentSlot();
+  return Recall(idx);
 }
 
 IPreset* IPluginBase::NextEmptyPreset()
@@ -115,6 +143,7 @@ IPreset* IPluginBase::MakeNextPreset(const char* name)
 
 void IPluginBase::MakeDefaultPreset(const char* name, int nPresets)
 {
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   for (int i = 0; i < nPresets && MakeNextPreset(name); ++i)
   {
   }
@@ -125,6 +154,7 @@ void IPluginBase::MakePresetFromValues(const char* name, int nParamsNamed,
 {
   assert(nParamsNamed == static_cast<int>(named.size()));
   (void)nParamsNamed;
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   IPreset* preset = MakeNextPreset(name);
   if (!preset)
     return;
@@ -142,6 +172,7 @@ void IPluginBase::EnsureDefaultPreset()
 
 void IPluginBase::SerializeParams(IByteChunk& chunk) const
 {
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   for (const auto& param : mParams)
     chunk.Put(param->Value());
 }
@@ -156,6 +187,7 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
     if (pos < 0 || !std::isfinite(value))
       return -1;
   }
+  std::lock_guard<std::mutex> lock(mPresetsMutex);
   for (size_t i = 0; i < values.size(); ++i)
     mParams[i]->Set(values[i]);
   OnParamReset(kPresetRecall);

@@ -2,9 +2,17 @@
 // The plug-in's identity, its preset slots and its saved state.
 //
 // Threads: presets and state are used by the constructor and then by the host's dispatcher
-// requests (program changes, state save and restore), which a host makes one at a time.
+// requests (program changes and names, state save and restore). Hosts make those on whatever
+// thread suits them, a background loader or a preset browser's worker while their
+// user-interface thread reads the program names, so two may come at once: one lock makes each
+// of them whole. It is held for microseconds (copying names or fourteen values, or a recall with
+// its OnParamChange calls, which never block), never on the audio thread, and the editor and the
+// idle timer never take it. A recall passes the values on to the editor through the idle timer
+// (IPlugAPIBase::OnParamReset), so no editor object is touched under the lock or off the
+// user-interface thread.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,19 +42,20 @@ public:
   int32_t GetPluginVersion(bool decimal) const;
   bool DoesStateChunks() const { return mStateChunks; }
 
-  // Presets.
+  // Presets. Any thread but the audio thread; each call is whole (see above).
   int NPresets() const { return static_cast<int>(mPresets.size()); }
-  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
-  // The name of a slot, or null outside the slots.
-  const char* GetPresetName(int idx) const;
-  const IPreset* GetPreset(int idx) const;
+  int GetCurrentPresetIdx() const;
+  // Copies the name of a slot; false, leaving `name` alone, outside the slots.
+  bool GetPresetName(int idx, std::string& name) const;
   bool RenameCurrentPreset(const char* name);
-  // Stores the current parameter values into the current slot.
-  void ModifyCurrentPreset();
   // Sets every parameter from a slot and reports them all (source: preset recall).
   // Returns false, changing nothing, for an index outside the slots or an empty slot.
   bool RestorePreset(int idx);
   bool RestorePreset(const char* name);
+  // A program change: stores the current values into the current slot, then recalls slot idx,
+  // as one step that no other recall or program change comes between. False, changing
+  // nothing, where RestorePreset would refuse.
+  bool SwitchToPreset(int idx);
 
   // Fills the next nPresets empty slots from the current parameter values.
   void MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
@@ -63,7 +72,7 @@ public:
   // Gives every slot that has not been made the name "Empty" and the current values.
   void EnsureDefaultPreset();
 
-  // State.
+  // State. Any thread but the audio thread; a state is saved or restored whole.
   void SerializeParams(IByteChunk& chunk) const;
   // Reads one value per parameter from `startPos`. All values are checked first: a chunk that
   // is too short or holds a non-finite value changes nothing and gives -1. Otherwise the values
@@ -85,10 +94,16 @@ private:
   }
 
   void MakePresetFromValues(const char* name, int nParamsNamed, const std::vector<std::pair<int, double>>& named);
+  // The helpers below expect mPresetsMutex to be held.
   IPreset* NextEmptyPreset();
   // Fills the next empty slot with a name and the current values; null when all are made.
   IPreset* MakeNextPreset(const char* name);
   std::vector<double> CurrentValues() const;
+  const IPreset* PresetAt(int idx) const;
+  // Stores the current parameter values into the current slot.
+  void StoreCurrentValuesInCurrentSlot();
+  // Sets every parameter from slot idx (it must hold values) and reports them all.
+  bool Recall(int idx);
 
   std::string mPluginName;
   std::string mProductName;
@@ -98,6 +113,9 @@ private:
   int32_t mMfrID;
   int32_t mVersion;
   bool mStateChunks;
+  // Guards the slots and the current slot, and makes each recall, program change and state
+  // save or restore whole. Never taken on the audio thread.
+  mutable std::mutex mPresetsMutex;
   std::vector<IPreset> mPresets;
   int mCurrentPresetIdx = 0;
 };

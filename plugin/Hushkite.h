@@ -3,7 +3,8 @@
 //
 // Threads and the members they share:
 // - the host's dispatcher thread: construction, reset and activation (while processing is
-//   stopped), preset recall and state restore;
+//   stopped); preset recall and state restore, on whatever thread the host makes them, which
+//   write the parameter mirrors and leave the editor to the idle timer;
 // - the host's parameter thread(s) and the user-interface thread: parameter changes, which
 //   write the parameter mirrors and derived values;
 // - the audio thread: block processing;
@@ -46,14 +47,19 @@ public:
   // allocates, locks or designs a filter; designs are handed to the audio thread.
   void OnParamChange(int paramIdx) override;
   using HushkitePluginAPI::OnParamChange;
-  // Thread of the framework call that reaches it (the user-interface thread for the editor's
-  // changes, the values passed on to the editor and its opening): keeps the Slope switch
-  // disabled while the linear-phase crossover is chosen. Takes no lock (editor/EditorLayout.cpp).
+  // User-interface thread only (the editor's changes, the values the idle timer passes on,
+  // the editor's opening; a recall on another thread reaches it through the timer): keeps the
+  // Slope switch disabled while the linear-phase crossover is chosen. Takes no lock
+  // (editor/EditorLayout.cpp).
   void OnParamChangeUI(int paramIdx, iplug::EParamSource source) override;
   // User-interface thread, every tick of the idle timer (20 ms), editor open or not: hands the
   // latest block's meter values to the editor and keeps the mode selector in step with the
   // channel layout. Must not block.
   void OnIdle() override;
+  // User-interface thread, before the render request draws the editor: the latest block's
+  // meter values and the selector's enabling, without the tick's forced change of the channel
+  // mode and without consuming the fresh meters. Must not block.
+  void ShowProcessingInEditor() override;
 
   // Audio thread: de-esses one block. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
@@ -83,6 +89,8 @@ private:
   void InstallEditor();
   // Sends every parameter's normalised value to the editor side, in index order.
   void SendAllParametersToEditor();
+  // The latest block's values to the four tagged indicator controls.
+  void ShowMeters(iplug::igraphics::IGraphics& graphics);
   void LayoutEditor(iplug::igraphics::IGraphics* graphics);
   // Audio thread, must not allocate or lock: the frame of a block around a loop over its
   // samples (nFrames > 0), which reads the routed inputs, writes the outputs and updates the

@@ -10,6 +10,30 @@ void Hushkite::SendAllParametersToEditor()
     SendParameterValueFromDelegate(i, GetParam(i)->GetNormalized(), true);
 }
 
+void Hushkite::ShowMeters(iplug::igraphics::IGraphics& graphics)
+{
+  const double values[] = {
+    static_cast<double>(mReductionActive.Load()),    // kCtrlTagThreshLED
+    static_cast<double>(mFloorReached.Load()),       // kCtrlTagMaxAttnLED
+    static_cast<double>(mGainReduction.Load()),      // kCtrlTagMeter
+    static_cast<double>(mGainReductionPeak.Load()),  // kCtrlTagPeakMeter
+  };
+  for (int tag = kCtrlTagThreshLED; tag <= kCtrlTagPeakMeter; ++tag)
+  {
+    if (iplug::igraphics::IControl* control = graphics.GetControlWithTag(tag))
+      control->SetValueFromDelegate(values[tag], 0);
+  }
+}
+
+void Hushkite::ShowProcessingInEditor()
+{
+  iplug::igraphics::IGraphics* graphics = GetUI();
+  if (!graphics)
+    return;
+  ShowMeters(*graphics);
+  graphics->DisableControl(kParamMode, !mStereo.Load());
+}
+
 void Hushkite::OnIdle()
 {
 #if !defined(HUSHKITE_AAX)
@@ -29,29 +53,15 @@ void Hushkite::OnIdle()
   // no editor is open they wait, so a newly opened editor shows the latest block at once.
   if (mMetersFresh.Load())
   {
-    const double values[] = {
-      static_cast<double>(mReductionActive.Load()),    // kCtrlTagThreshLED
-      static_cast<double>(mFloorReached.Load()),       // kCtrlTagMaxAttnLED
-      static_cast<double>(mGainReduction.Load()),      // kCtrlTagMeter
-      static_cast<double>(mGainReductionPeak.Load()),  // kCtrlTagPeakMeter
-    };
-    for (int tag = kCtrlTagThreshLED; tag <= kCtrlTagPeakMeter; ++tag)
-    {
-      if (iplug::igraphics::IControl* control = graphics->GetControlWithTag(tag))
-        control->SetValueFromDelegate(values[tag], 0);
-    }
+    ShowMeters(*graphics);
     mMetersFresh.Store(false);
   }
 
   // The channel mode means nothing for a mono layout: the selector is greyed out, and a mode
   // other than Normal is set back to Normal, as if the user had chosen it.
-  if (mStereo.Load())
-  {
-    graphics->DisableControl(kParamMode, false);
-    return;
-  }
-  graphics->DisableControl(kParamMode, true);
-  if (GetParam(kParamMode)->Value() == 0.0)
+  const bool stereo = mStereo.Load();
+  graphics->DisableControl(kParamMode, !stereo);
+  if (stereo || GetParam(kParamMode)->Value() == 0.0)
     return;
   SetParameterValue(kParamMode, 0.0);
   OnParamChangeUI(kParamMode, iplug::kUI);

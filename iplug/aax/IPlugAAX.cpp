@@ -128,8 +128,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(int32_t paramIdx, double val
   if (!(value >= 0.0 && value <= 1.0)) // also false for NaN
     return kAAXErrorInvalidArgument;
   param->SetNormalized(value);
-  SendParameterValueFromAPI(paramIdx, param->GetNormalized(), true);
   OnParamChange(paramIdx, kHost, -1);
+  SendParameterValueFromAPI(paramIdx, param->GetNormalized(), true);
   return kAAXSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "iplug/igraphics/IGraphics.h"
@@ -120,12 +121,10 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       return 0;
 
     case effSetProgram:
-      // The slot being left keeps the values the user gave it.
-      if (value >= 0 && value < NPresets())
-      {
-        ModifyCurrentPreset();
-        RestorePreset(static_cast<int>(value));
-      }
+      // The slot being left keeps the values the user gave it. The host's own controls read
+      // the new values once told, on this thread (never the audio thread).
+      if (value >= 0 && value < NPresets() && SwitchToPreset(static_cast<int>(value)))
+        CallHost(audioMasterUpdateDisplay);
       return 0;
     case effGetProgram:
       return GetCurrentPresetIdx();
@@ -138,15 +137,20 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       }
       return 0;
     case effGetProgramName:
-      CopyBounded(ptr, GetPresetName(GetCurrentPresetIdx()), kVstMaxProgNameLen);
+    {
+      std::string name;
+      GetPresetName(GetCurrentPresetIdx(), name);
+      CopyBounded(ptr, name.c_str(), kVstMaxProgNameLen);
       return 0;
+    }
     case effGetProgramNameIndexed:
-      if (const char* name = GetPresetName(index))
-      {
-        CopyBounded(ptr, name, kVstMaxProgNameLen);
-        return 1;
-      }
-      return 0;
+    {
+      std::string name;
+      if (!GetPresetName(index, name))
+        return 0;
+      CopyBounded(ptr, name.c_str(), kVstMaxProgNameLen);
+      return 1;
+    }
 
     case effGetParamLabel:
     case effGetParamDisplay:
@@ -188,8 +192,8 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       if (!param->StringToValue(static_cast<const char*>(ptr), parsed))
         return 0;
       param->Set(parsed);
-      SendParameterValueFromAPI(index, param->GetNormalized(), true);
       OnParamChange(index, kHost, -1);
+      SendParameterValueFromAPI(index, param->GetNormalized(), true);
       return 1;
     }
 
@@ -269,7 +273,10 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
         return 0;
       IByteChunk chunk;
       chunk.PutBytes(ptr, static_cast<int>(value));
-      return UnserializeState(chunk, 0) >= 0 ? 1 : 0;
+      if (UnserializeState(chunk, 0) < 0)
+        return 0;
+      CallHost(audioMasterUpdateDisplay);
+      return 1;
     }
 
     case effConnectInput:
@@ -321,9 +328,12 @@ bool IPlugVST2::RenderEditor(const char* path, float screenScale)
   const bool madeHere = !GetUI();
   if (madeHere && !OpenWindow(nullptr))
     return false;
-  // As the next tick after an editor opens would: the latest block's meter values.
-  if (Timer* timer = GetTimer())
-    timer->Fire();
+  // What the next tick would show, and nothing of what else it does: no parameter changes,
+  // no host notification, no flag of the timer's consumed but those of values now shown. An
+  // editor made here has just been sent every value.
+  if (!madeHere)
+    PassOnHostChanges();
+  ShowProcessingInEditor();
   const bool written = RenderEditorToPNG(path, screenScale);
   if (madeHere)
     CloseWindow();
@@ -452,8 +462,8 @@ void IPlugVST2::VSTSetParameter(AEffect* effect, int32_t idx, float value)
   if (!param || std::isnan(value))
     return;
   param->SetNormalized(static_cast<double>(value));
-  plug->SendParameterValueFromAPI(idx, param->GetNormalized(), true);
   plug->OnParamChange(idx, kHost, -1);
+  plug->SendParameterValueFromAPI(idx, param->GetNormalized(), true);
 }
 
 float IPlugVST2::VSTGetParameter(AEffect* effect, int32_t idx)

@@ -2,10 +2,11 @@
 // The VST2 format wrapper: fills the host's plug-in record from the configuration and turns
 // the host's requests into the framework's calls.
 //
-// Threads: the host makes dispatcher requests on its own threads, one at a time (open, close,
-// programs, state, sample rate, block size, switching on and off, editor and idle requests on
-// its user-interface thread); setParameter may come from any thread, also while processing;
-// the process calls come on the audio thread.
+// Threads: the host makes dispatcher requests on its own threads (open, close, sample rate,
+// block size, switching on and off while no block runs; editor, idle and render requests on its
+// user-interface thread); program changes, program names and state requests come on whatever
+// thread suits it, also while its user-interface thread runs the editor; setParameter may come
+// from any thread, also while processing; the process calls come on the audio thread.
 
 #include <cstdint>
 
@@ -56,7 +57,8 @@ public:
 private:
   intptr_t Dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
   intptr_t CallHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f);
-  // User-interface thread: the editor into a PNG file, its meters showing the latest block.
+  // User-interface thread: the editor into a PNG file, its meters showing the latest block. It
+  // changes no parameter and tells the host nothing.
   bool RenderEditor(const char* path, float screenScale);
   bool SetSpeakerArrangement(const vst2::VstSpeakerArrangement* inputs, const vst2::VstSpeakerArrangement* outputs);
   bool GetPinProperties(ERoute direction, int channelIdx, vst2::VstPinProperties* properties) const;

@@ -123,6 +123,7 @@ enum EHostOpcode : int32_t
   audioMasterGetBlockSize = 17,
   audioMasterGetProductString = 33,
   audioMasterCanDo = 37,
+  audioMasterUpdateDisplay = 42, // the host reads the parameters and program names again
   audioMasterBeginEdit = 43,
   audioMasterEndEdit = 44
 };

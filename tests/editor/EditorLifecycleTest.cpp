@@ -256,8 +256,11 @@ TEST(EditorLayout, SlopeSwitchIsDisabledExactlyWhileTheLinearPhaseCrossoverIsCho
   editor.SetFromHost(kParamXover, 1.0);
   ASSERT_TRUE(editor.Open());
   EXPECT_TRUE(editor.Control(kParamSlope)->IsDisabled());
-  // A preset recall reports every parameter to the editor side.
+  // A preset recall, which may come on any thread, leaves the editor to the idle timer; the
+  // next tick reports every parameter to the editor side.
   editor.plug->RestorePreset(0); // "Basic DeEss": LWR
+  EXPECT_TRUE(editor.Control(kParamSlope)->IsDisabled());
+  editor.plug->GetTimer()->Fire();
   EXPECT_FALSE(editor.Control(kParamSlope)->IsDisabled());
 }
 

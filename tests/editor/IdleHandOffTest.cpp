@@ -1,8 +1,12 @@
 // The idle hand-off: meters and lights follow the latest block, the mode selector follows the
-// channel layout, and the first tick sends every value to the editor side.
+// channel layout, and the first tick sends every value to the editor side; the render request
+// draws the same without being a tick.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "HushkiteEditorHarness.h"
@@ -140,4 +144,53 @@ TEST_F(IdleFixture, MonoLayoutWithoutAnEditorKeepsTheMode)
   Tick();
   EXPECT_EQ(editor.plug->GetParam(kParamMode)->Value(), 3.0);
   EXPECT_TRUE(editor.NotesFor(iplug::vst2::audioMasterAutomate).empty());
+}
+
+// The render request draws what a tick would show (the latest block's meters, the selector
+// greyed for a mono layout), with or without an open editor, but it is no tick: the mode stays
+// as it is, the host hears nothing, and the fresh meters and the first tick's push wait for the
+// real tick.
+TEST_F(IdleFixture, RenderRequestShowsTheLatestBlockAndChangesNothing)
+{
+  editor.SetFromHost(kParamThresh, -40.0);
+  editor.SetFromHost(kParamMode, 2.0); // "Side only"
+  SetMono(true);
+  ProcessBlock(0.8);
+  HostNotes().clear();
+
+  iplug::vst2::AEffect& effect = editor.plug->GetAEffect();
+  const std::string path = testing::TempDir() + "idle_render_request_" + std::to_string(getpid()) + ".png";
+  auto picture = [&] {
+    EXPECT_EQ(effect.dispatcher(&effect, iplug::vst2::effVendorSpecific, iplug::vst2::kVendorSpecificRenderEditorPNG,
+                                0, const_cast<char*>(path.c_str()), 1.0f),
+              1);
+    return ReadPNG(path);
+  };
+  auto nothingChanged = [&] {
+    EXPECT_EQ(editor.plug->GetParam(kParamMode)->Value(), 2.0);
+    EXPECT_TRUE(HostNotes().empty());
+    EXPECT_TRUE(HushkiteInspector(*editor.plug).MetersFresh());
+    EXPECT_TRUE(HushkiteInspector(*editor.plug).SendParamsOnIdle());
+  };
+
+  const IGraphicsImage withoutEditor = picture();
+  nothingChanged();
+  EXPECT_EQ(editor.ui(), nullptr);
+
+  ASSERT_TRUE(editor.Open());
+  const IGraphicsImage withEditor = picture();
+  nothingChanged();
+  EXPECT_EQ(Tagged(kCtrlTagThreshLED), 1.0);
+  EXPECT_TRUE(editor.Control(kParamMode)->IsDisabled());
+  EXPECT_TRUE(withEditor.mPixels == withoutEditor.mPixels) << "both pictures show the same editor";
+  // The threshold light (308, 21, 323, 38) is lit in the picture.
+  editor.ui()->GetControlWithTag(kCtrlTagThreshLED)->SetValueFromDelegate(0.0, 0);
+  EXPECT_NE(withEditor.At(315, 29), editor.ui()->RenderOffscreen(1.0f).At(315, 29));
+  std::remove(path.c_str());
+
+  // The real tick does what the picture did not.
+  Tick();
+  EXPECT_EQ(editor.plug->GetParam(kParamMode)->Value(), 0.0);
+  EXPECT_EQ(editor.NotesFor(iplug::vst2::audioMasterAutomate).size(), 1u);
+  EXPECT_FALSE(HushkiteInspector(*editor.plug).MetersFresh());
 }

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "plugin/Hushkite.h"
@@ -199,6 +201,24 @@ private:
   double mVoiceLevel = 0.0;
   double mHissLevel = 0.0;
 };
+
+// The channel layout a host connects (effSetSpeakerArrangement), for tests run in several.
+struct ChannelLayout
+{
+  int nIn;
+  int nOut;
+};
+
+inline void PrintTo(const ChannelLayout& layout, std::ostream* os)
+{
+  *os << layout.nIn << " in, " << layout.nOut << " out";
+}
+
+// The layout's part of a test's name, e.g. "4in2out".
+inline std::string ChannelLayoutName(const ChannelLayout& layout)
+{
+  return std::to_string(layout.nIn) + "in" + std::to_string(layout.nOut) + "out";
+}
 
 // Runs the whole of `buffers` through the plug-in in blocks of `blockSize` frames (the last
 // one shorter), double precision, as a host does.

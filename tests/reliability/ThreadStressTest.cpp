@@ -40,19 +40,7 @@ std::vector<float> FinalValues()
   return values;
 }
 
-// The channel layout the host connects: inputs and outputs.
-struct Layout
-{
-  int nIn;
-  int nOut;
-};
-
-void PrintTo(const Layout& layout, std::ostream* os)
-{
-  *os << layout.nIn << " in, " << layout.nOut << " out";
-}
-
-class ThreadStress : public testing::TestWithParam<Layout>
+class ThreadStress : public testing::TestWithParam<ChannelLayout>
 {
 };
 
@@ -60,14 +48,12 @@ class ThreadStress : public testing::TestWithParam<Layout>
 
 // Stereo with a stereo sidechain, and mono with a sidechain (where the audio thread itself
 // writes the channel mode).
-INSTANTIATE_TEST_SUITE_P(Layouts, ThreadStress, testing::Values(Layout{4, 2}, Layout{2, 1}),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                           return std::to_string(info.param.nIn) + "in" + std::to_string(info.param.nOut) + "out";
-                         });
+INSTANTIATE_TEST_SUITE_P(Layouts, ThreadStress, testing::Values(ChannelLayout{4, 2}, ChannelLayout{2, 1}),
+                         [](const auto& info) { return ChannelLayoutName(info.param); });
 
 TEST_P(ThreadStress, AudioHostAndUserInterfaceThreadsAtOnce)
 {
-  const Layout layout = GetParam();
+  const ChannelLayout layout = GetParam();
   DirectInstance plug;
   plug.Start(kRate, kDeclaredBlockSize);
   ASSERT_TRUE(plug.SetSpeakerArrangement(layout.nIn, layout.nOut));

@@ -55,8 +55,13 @@ intptr_t VST2Instance::HostCallbackProc(AEffect* effect, int32_t opcode, int32_t
     return 2400;
   if (self)
   {
-    std::lock_guard<std::mutex> lock(self->mCallsMutex);
-    self->mCalls.push_back({opcode, index, value, opt});
+    const HostCall call{opcode, index, value, opt, std::this_thread::get_id()};
+    {
+      std::lock_guard<std::mutex> lock(self->mCallsMutex);
+      self->mCalls.push_back(call);
+    }
+    if (self->mOnCall)
+      self->mOnCall(call);
   }
   return 0;
 }

@@ -3,8 +3,10 @@
 // through its entry point and records every call the plug-in makes back to the host.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "iplug/vst2/VST2Interface.h"
@@ -29,6 +31,7 @@ struct HostCall
   int32_t index;
   intptr_t value;
   float opt;
+  std::thread::id thread; // the thread the plug-in called from
 };
 
 class VST2Instance
@@ -67,6 +70,9 @@ public:
 
   // Calls the plug-in made to the host, in order.
   std::vector<HostCall> Calls() const;
+  // Runs on every call the plug-in makes to the host, on the plug-in's thread, after it is
+  // recorded: a test reacts to a call there as a host would. Set it while the plug-in is idle.
+  std::function<void(const HostCall& call)> mOnCall;
   int CountCalls(int32_t opcode) const;
   void ClearCalls();
 

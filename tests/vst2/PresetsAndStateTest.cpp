@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <thread>
 
 #include "support/VST2TestHost.h"
 
@@ -161,6 +163,8 @@ TEST(VST2State, BadStateIsRefusedAndChangesNothing)
   // A null pointer with a plausible size is refused too.
   EXPECT_EQ(plug.Dispatch(effSetChunk, 0, static_cast<intptr_t>(good.size()), nullptr), 0);
   EXPECT_EQ(plug.Dispatch(effGetChunk, 0, 0, nullptr), 0);
+  // Nothing changed, so the host is not asked to read the values again.
+  EXPECT_EQ(plug.CountCalls(audioMasterUpdateDisplay), 1) << "once, for the program change above";
 }
 
 TEST(VST2State, OutOfRangeValuesAreClamped)
@@ -171,4 +175,58 @@ TEST(VST2State, OutOfRangeValuesAreClamped)
   std::memcpy(bytes.data() + 16, &tooHigh, sizeof(tooHigh));
   EXPECT_TRUE(plug.SetState(bytes));
   EXPECT_EQ(plug.ParamDisplay(0), "8000");
+}
+
+// Hosts keep controls of their own (a generic view, automation lanes). After a program change
+// or a state restore they are told to read the parameters and program names again, on the
+// thread of the request, once the new values are in place; a value the host set itself, and
+// the processing, tell it nothing.
+TEST(VST2HostDisplay, ToldAfterEachProgramChangeAndStateRestoreOnTheThreadOfTheRequest)
+{
+  VST2Instance plug;
+  plug.Start();
+  plug.SetParameter(0, 0.9f);
+  const std::vector<uint8_t> state = plug.GetState();
+
+  // What a host reads when it is told.
+  std::vector<std::string> readOnUpdate;
+  plug.mOnCall = [&](const testhost::HostCall& call) {
+    if (call.opcode == audioMasterUpdateDisplay)
+      readOnUpdate.push_back(plug.CurrentProgramName() + " " + plug.ParamDisplay(0));
+  };
+  auto updatesFrom = [&](std::thread::id thread) {
+    int n = 0;
+    for (const testhost::HostCall& call : plug.Calls())
+      n += call.opcode == audioMasterUpdateDisplay && call.thread == thread ? 1 : 0;
+    return n;
+  };
+
+  // The host's own changes and the processing.
+  plug.ClearCalls();
+  plug.SetParameter(2, 0.5f);
+  EXPECT_TRUE(plug.SetParameterText(0, "5000"));
+  std::vector<double> in(512, 0.1), out(512);
+  double* ins[4] = {in.data(), in.data(), in.data(), in.data()};
+  double* outs[2] = {out.data(), out.data()};
+  plug.ProcessDouble(ins, outs, 512);
+  plug.GetState();
+  EXPECT_EQ(plug.CountCalls(audioMasterUpdateDisplay), 0);
+
+  // A program change on a thread of the host's own, as a background loader makes it.
+  std::thread::id worker;
+  std::thread([&] {
+    worker = std::this_thread::get_id();
+    plug.SetProgram(11); // "Sidechain"
+  }).join();
+  EXPECT_EQ(updatesFrom(worker), 1);
+  // A state restore on this thread.
+  EXPECT_TRUE(plug.SetState(state));
+  EXPECT_EQ(updatesFrom(std::this_thread::get_id()), 1);
+  EXPECT_EQ(plug.CountCalls(audioMasterUpdateDisplay), 2);
+  EXPECT_EQ(readOnUpdate, (std::vector<std::string>{"Sidechain 3000", "Sidechain 7400"}));
+
+  // Program numbers outside the slots change nothing and tell nothing.
+  plug.SetProgram(12);
+  plug.SetProgram(-1);
+  EXPECT_EQ(plug.CountCalls(audioMasterUpdateDisplay), 2);
 }

@@ -7,9 +7,6 @@
 // nothing here measures time.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -20,6 +17,7 @@
 #include <thread>
 
 #include "ModuleTestSupport.h"
+#include "support/XvfbServer.h"
 
 // Xlib last: its macros (None, Bool, ...) would clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -35,59 +33,7 @@ namespace {
 constexpr int kParamFreq = 0;
 constexpr int kParamBypass = 8;
 
-// An Xvfb server of this test program, on the display it picks itself.
-class XvfbServer
-{
-public:
-  static XvfbServer& Get()
-  {
-    static XvfbServer server;
-    return server;
-  }
-  bool Running() const { return mPid > 0 && !mDisplay.empty(); }
-  const std::string& Display() const { return mDisplay; }
-
-  ~XvfbServer()
-  {
-    if (mPid > 0)
-    {
-      kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
-    }
-  }
-
-private:
-  XvfbServer()
-  {
-    int fds[2];
-    if (pipe(fds) != 0)
-      return;
-    mPid = fork();
-    if (mPid == 0)
-    {
-      close(fds[0]);
-      // The server ends with this program, however it ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number when it is ready for clients.
-    std::string number;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(fds[0]);
-    if (number.empty())
-      return;
-    mDisplay = ":" + number;
-    setenv("DISPLAY", mDisplay.c_str(), 1);
-  }
-
-  pid_t mPid = -1;
-  std::string mDisplay;
-};
+using testhost::XvfbServer;
 
 class EditorWindow : public testing::Test
 {
