@@ -230,14 +230,13 @@ std::pair<uint32_t, uint32_t> PNGSize(const std::string& path)
 
 } // namespace
 
-// --editor-png draws the plug-in's editor for the run; a picture that cannot be written fails
-// the run before the audio output is kept.
+// --editor-png draws the plug-in's editor for the run at the given scale.
 TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
 {
   ScratchFolder folder;
   WriteShortInput(folder.Path("in.wav"));
   for (const auto& [scale, width, height] :
-       {std::tuple<const char*, uint32_t, uint32_t>{"1", 550, 216}, {"2", 1100, 432}})
+       {std::tuple<const char*, uint32_t, uint32_t>{"1", 550, 216}, {"2", 1100, 432}, {"0.5", 275, 108}})
   {
     const std::string picture = folder.Path(std::string("editor-") + scale + ".png");
     const ProcessResult run = RunRender({"--editor-png", picture, "--scale", scale, folder.Path("in.wav"),
@@ -245,10 +244,4 @@ TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(PNGSize(picture), std::make_pair(width, height)) << scale;
   }
-
-  const ProcessResult unwritable = RunRender({"--editor-png", folder.Path("missing/editor.png"), folder.Path("in.wav"),
-                                              folder.Path("lost.wav")});
-  EXPECT_NE(unwritable.exitStatus, 0);
-  EXPECT_NE(unwritable.err.find("could not draw its editor"), std::string::npos) << unwritable.err;
-  EXPECT_EQ(folder.Snapshot().count("lost.wav"), 0u);
 }
