@@ -48,15 +48,15 @@ AudioFileReader::AudioFileReader(const std::string& path, const std::string& rol
   }
   // Only a regular file may be read twice: a FIFO's bytes are libsndfile's alone.
   if (mRegular)
-    mWavLayout = InspectWav(path);
+    mDeclared = InspectHeader(path);
 
   mFile = sf_open(path.c_str(), SFM_READ, &mInfo);
   if (!mFile)
   {
     const std::string why = sf_strerror(nullptr);
-    if (mWavLayout && mWavLayout->hasFormat && mWavLayout->sampleRate == 0)
+    if (mDeclared && mDeclared->hasWavFormat && mDeclared->sampleRate == 0)
       throw RenderError(Quoted(role, path) + " declares a sample rate of 0 Hz in its header; it cannot be read");
-    if (mWavLayout && mWavLayout->hasFormat && mWavLayout->channels == 0)
+    if (mDeclared && mDeclared->hasWavFormat && mDeclared->channels == 0)
       throw RenderError(Quoted(role, path) + " declares no channels in its header; it cannot be read");
     throw RenderError("cannot read " + Quoted(role, path) + ": " + why);
   }
@@ -90,17 +90,16 @@ int64_t AudioFileReader::KnownFrames() const
 std::vector<std::string> AudioFileReader::HeaderFaults() const
 {
   std::vector<std::string> faults;
-  if (!mWavLayout || !mWavLayout->hasData || mWavLayout->blockAlign == 0)
+  if (!mDeclared)
     return faults;
-  const WavLayout& wav = *mWavLayout;
-  if (wav.dataDeclared > wav.dataAvailable)
-    faults.push_back("the header of " + Quoted(mRole, mPath) + " declares " +
-                     std::to_string(wav.dataDeclared / wav.blockAlign) + " frames, but the file holds only " +
-                     std::to_string(wav.dataAvailable / wav.blockAlign) + ": the rest is missing");
-  if (wav.strayBytes > 0)
+  // libsndfile counts the frames that the file holds.
+  if (mDeclared->frames && *mDeclared->frames > static_cast<uint64_t>(mInfo.frames))
+    faults.push_back("the header of " + Quoted(mRole, mPath) + " declares " + std::to_string(*mDeclared->frames) +
+                     " frames, but the file holds only " + std::to_string(mInfo.frames) + ": the rest is missing");
+  if (mDeclared->strayBytes > 0)
     faults.push_back("the data chunk of " + Quoted(mRole, mPath) + " declares no audio, but " +
-                     std::to_string(wav.strayBytes) + " bytes follow it (" +
-                     std::to_string(wav.strayBytes / wav.blockAlign) + " frames); they are not read");
+                     std::to_string(mDeclared->strayBytes) + " bytes follow it (" +
+                     std::to_string(mDeclared->strayFrames) + " frames); they are not read");
   return faults;
 }
 

@@ -14,7 +14,7 @@
 #include "host/AudioFormats.h"
 #include "host/AudioMetadata.h"
 #include "host/OutputFile.h"
-#include "host/WavHeader.h"
+#include "host/AudioHeader.h"
 
 class AudioFileReader
 {
@@ -36,8 +36,8 @@ public:
   int64_t KnownFrames() const;
   const AudioMetadata& Metadata() const { return mMetadata; }
 
-  // What the header says that the file does not hold: more audio than there is, or no audio
-  // before audio that follows. One message per fault, empty for a sound header.
+  // Where the header and the file disagree: more frames declared than the file holds, or no
+  // audio declared before audio that follows. One message per fault, empty for a sound file.
   std::vector<std::string> HeaderFaults() const;
   // After the last Read: a message when fewer frames came than the header declares, else empty.
   std::string ShortfallFault() const;
@@ -56,7 +56,7 @@ private:
   SF_INFO mInfo{};
   SNDFILE* mFile = nullptr;
   AudioMetadata mMetadata;
-  std::optional<WavLayout> mWavLayout;
+  std::optional<DeclaredAudio> mDeclared; // what the header declares, for a regular file
   bool mCountDenormals = false;
   int64_t mDenormalSamples = 0;
   int64_t mFramesRead = 0;
