@@ -14,8 +14,9 @@
 
 struct AudioMetadata
 {
-  // The broadcast extension with room for a long coding history.
-  using BroadcastInfo = SF_BROADCAST_INFO_VAR(16384);
+  // The broadcast extension with room for a long coding history: libsndfile keeps up to 16 KiB
+  // of it and takes only a record smaller than its own.
+  using BroadcastInfo = SF_BROADCAST_INFO_VAR(16000);
 
   std::optional<BroadcastInfo> broadcast;
   std::vector<std::pair<int, std::string>> strings; // SF_STR_* and the text
