@@ -216,6 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
               {"is the sidechain file"}},
     ErrorCase{"OutputFolderMissing", {"{F}/in.wav", "{F}/nowhere/out.wav"}, {"cannot create the output"}},
     ErrorCase{"OutputIsAFolder", {"{F}/in.wav", "{F}/sub"}, {"is a folder"}},
+    ErrorCase{"OutputNameLongerThanTheFolderAllows",
+              {"{F}/in.wav", "{F}/" + std::string(252, 'n') + ".wav"},
+              {"the output \"{F}/nnn", "File name too long"}},
     ErrorCase{"OutputReadOnly", {"{F}/in.wav", "{F}/readonly.wav"}, {"\"{F}/readonly.wav\" is read-only (mode 0444)"}},
     ErrorCase{"OutputAsSoundDesigner", {"{F}/in.sd2", "{F}/out.sd2"}, {"Sound Designer II", "--format float"}},
     // The picture: never onto a file the run reads or writes, and checked before the render.
