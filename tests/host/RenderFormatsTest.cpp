@@ -404,6 +404,40 @@ std::string CutInHalf(int format, const char* name)
   return bytes.substr(0, bytes.size() / 2);
 }
 
+// The frames libsndfile delivers until the end of the file, whatever the header says.
+int64_t FramesReadable(const std::string& path)
+{
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+    return -1;
+  std::vector<double> block(static_cast<size_t>(1024 * info.channels));
+  int64_t frames = 0;
+  for (sf_count_t got; (got = sf_readf_double(file, block.data(), 1024)) > 0;)
+    frames += got;
+  sf_close(file);
+  return frames;
+}
+
+// A FLAC file whose stream information declares twice the samples its frames hold: the
+// decoder reaches the end of the stream early, without an error.
+std::string FlacDeclaringTwiceItsLength()
+{
+  ScratchFolder folder;
+  WriteAudio(folder.Path("in.flac"), Tone(1, 0.5), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  std::string bytes = ReadBytes(folder.Path("in.flac"));
+  // "fLaC", the block header, then STREAMINFO: the total sample count is the low 36 bits of the
+  // big-endian 64 bits from byte 18 (after rate, channels and bits per sample).
+  uint64_t fields = 0;
+  for (int k = 0; k < 8; ++k)
+    fields = (fields << 8) | static_cast<unsigned char>(bytes[18 + static_cast<size_t>(k)]);
+  const uint64_t mask = (uint64_t(1) << 36) - 1;
+  fields = (fields & ~mask) | (2 * (fields & mask));
+  for (int k = 7; k >= 0; --k, fields >>= 8)
+    bytes[18 + static_cast<size_t>(k)] = static_cast<char>(fields & 0xFF);
+  return bytes;
+}
+
 } // namespace
 
 TEST_P(RenderDamagedHeader, IsWarnedAbout)
@@ -419,10 +453,13 @@ TEST_P(RenderDamagedHeader, IsWarnedAbout)
   else
   {
     ASSERT_EQ(warnings.size(), 1u) << run.err;
-    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    std::string expected = c.warning;
+    if (const auto at = expected.find("{IN}"); at != std::string::npos)
+      expected.replace(at, 4, folder.Path("in.audio"));
+    EXPECT_NE(warnings[0].find(expected), std::string::npos) << warnings[0];
   }
   // What the file holds is processed.
-  EXPECT_EQ(ReadAudio(folder.Path("out.audio")).Frames(), ReadAudio(folder.Path("in.audio")).Frames());
+  EXPECT_EQ(FramesReadable(folder.Path("out.audio")), FramesReadable(folder.Path("in.audio")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,6 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
                "declares 24000 frames, but the file holds only"},
     HeaderCase{"AuCutShort", []() { return CutInHalf(SF_FORMAT_AU | SF_FORMAT_PCM_16, "in.au"); },
                "declares 24000 frames, but the file holds only"},
+    HeaderCase{"FlacDeclaresMoreThanItHolds", FlacDeclaringTwiceItsLength,
+               "the input \"{IN}\" ended after 24000 frames; its header declares 48000"},
     HeaderCase{"SoundWithMetadataAfterTheAudio", []() { return WithListChunk(WavBytes(kRate, 1, 48000, 48000)); },
                ""},
     HeaderCase{"NoAudioWithMetadataAfter", []() { return WithListChunk(WavBytes(kRate, 1, 0, 0)); }, ""}),
