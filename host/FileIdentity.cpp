@@ -10,13 +10,13 @@ namespace {
 
 constexpr int kMaxLinks = 40;
 
+} // namespace
+
 std::string FolderOf(const std::string& path)
 {
   const std::filesystem::path p(path);
   return p.has_parent_path() ? p.parent_path().string() : std::string(".");
 }
-
-} // namespace
 
 std::string EndOfLinks(const std::string& path)
 {

@@ -27,6 +27,9 @@ FileKey KeyOfPath(const std::string& path);
 // True when both paths exist, or would be created, as the same file.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// The folder a path names a file in: its parent, or "." for a bare name.
+std::string FolderOf(const std::string& path);
+
 // Where a chain of symbolic links ends: `path` itself when it is no link, else the path its last
 // link points to, which need not exist (a dangling link). Relative link targets are taken from
 // the link's own folder. Gives up (returns the last link) after 40 links, as the system does.

@@ -19,12 +19,6 @@ constexpr const char* kTemporarySuffix = ".hushkite-XXXXXX";
 // Where pathconf cannot tell, the limit of every common Linux file system.
 constexpr long kDefaultNameMax = 255;
 
-std::string FolderOf(const std::string& path)
-{
-  const std::filesystem::path p(path);
-  return p.has_parent_path() ? p.parent_path().string() : std::string(".");
-}
-
 std::string NameOf(const std::string& path)
 {
   return std::filesystem::path(path).filename().string();

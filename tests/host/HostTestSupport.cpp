@@ -304,6 +304,15 @@ std::vector<double> HarmonicTone(size_t frames, int sampleRate)
   return x;
 }
 
+Audio ToneAudio(int channels, int sampleRate, double seconds)
+{
+  Audio audio;
+  audio.sampleRate = sampleRate;
+  for (int c = 0; c < channels; ++c)
+    audio.channels.push_back(HarmonicTone(static_cast<size_t>(seconds * sampleRate), sampleRate));
+  return audio;
+}
+
 std::vector<double> SibilantBursts(size_t frames, int sampleRate, const std::vector<Burst>& bursts, double rms,
                                    unsigned seed)
 {

@@ -80,6 +80,8 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // The test signals, all deterministic.
 // A voice-like low tone: harmonics of 220 Hz up to 1100 Hz, peak about 0.23.
 std::vector<double> HarmonicTone(size_t frames, int sampleRate);
+// That tone in every channel.
+Audio ToneAudio(int channels, int sampleRate, double seconds);
 // A sibilance stand-in: noise limited to 5-9 kHz (a sum of many sines at random frequencies in
 // that band), RMS `rms` inside each burst and zero outside, with 5 ms fades.
 struct Burst

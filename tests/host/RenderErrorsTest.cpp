@@ -59,23 +59,14 @@ std::string Expand(std::string arg, const ScratchFolder& folder)
   return arg;
 }
 
-Audio Tone(int channels, int sampleRate, double seconds)
-{
-  Audio audio;
-  audio.sampleRate = sampleRate;
-  for (int c = 0; c < channels; ++c)
-    audio.channels.push_back(HarmonicTone(static_cast<size_t>(seconds * sampleRate), sampleRate));
-  return audio;
-}
-
 // The files the cases refer to.
 void MakeFiles(const ScratchFolder& folder)
 {
   const int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  WriteAudio(folder.Path("in.wav"), Tone(1, 48000, 0.4), wav16);
-  WriteAudio(folder.Path("sc.wav"), Tone(1, 48000, 0.4), wav16);
-  WriteAudio(folder.Path("sc44.wav"), Tone(1, 44100, 0.4), wav16);
-  WriteAudio(folder.Path("three.wav"), Tone(3, 48000, 0.4), wav16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, 48000, 0.4), wav16);
+  WriteAudio(folder.Path("sc.wav"), ToneAudio(1, 48000, 0.4), wav16);
+  WriteAudio(folder.Path("sc44.wav"), ToneAudio(1, 44100, 0.4), wav16);
+  WriteAudio(folder.Path("three.wav"), ToneAudio(3, 48000, 0.4), wav16);
   WriteBytes(folder.Path("notes.txt"), "not audio\n");
   WriteBytes(folder.Path("old.wav"), "an earlier output that a failed run must keep\n");
   std::filesystem::create_directory(folder.Path("sub"));
@@ -83,7 +74,7 @@ void MakeFiles(const ScratchFolder& folder)
   WriteBytes(folder.Path("readonly.wav"), "a file its owner made read-only\n");
   chmod(folder.Path("readonly.wav").c_str(), 0444);
   WriteBytes(folder.Path("rate0.wav"), WavBytes(0, 1, 2000, 2000));
-  WriteAudio(folder.Path("in.sd2"), Tone(1, 48000, 0.2), SF_FORMAT_SD2 | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.sd2"), ToneAudio(1, 48000, 0.2), SF_FORMAT_SD2 | SF_FORMAT_PCM_16);
   // Text that libsndfile would read as headerless audio, guessing the format by the name.
   for (const char* name : {"notes.au", "notes.snd", "notes.vox", "notes.gsm"})
     WriteBytes(folder.Path(name), "These are notes, not audio: a README renamed by mistake.\n");
@@ -91,7 +82,7 @@ void MakeFiles(const ScratchFolder& folder)
   // A FLAC file whose second half is damaged: it opens, and reading fails part-way, after the
   // output has been started.
   const std::string flac = folder.Path("damaged.flac");
-  WriteAudio(flac, Tone(1, 48000, 2.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  WriteAudio(flac, ToneAudio(1, 48000, 2.0), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
   std::string bytes = ReadBytes(flac);
   for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 4000 && i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(0xAA);

@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-Audio Tone(int channels, double seconds)
-{
-  Audio audio;
-  audio.sampleRate = kRate;
-  for (int c = 0; c < channels; ++c)
-    audio.channels.push_back(HarmonicTone(static_cast<size_t>(seconds * kRate), kRate));
-  return audio;
-}
-
 // The lines of standard error that are warnings.
 std::vector<std::string> Warnings(const std::string& err)
 {
@@ -95,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderOutputName, WarnedAboutOnlyWhenItPromisesAnotherFamily)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(2, 0.2), SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(2, kRate, 0.2), SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
   const ProcessResult wav = RunRender({folder.Path("in.wav"), folder.Path("out.wav")});
   ASSERT_EQ(wav.exitStatus, 0) << wav.err;
   EXPECT_EQ(wav.err, "");
@@ -211,7 +202,7 @@ void WriteWavWithMetadata(const std::string& path, int format)
     std::snprintf(cues.cue_points[i].name, sizeof(cues.cue_points[i].name), "cue %u", i + 1);
   }
   ASSERT_EQ(sf_command(file, SFC_SET_CUE, &cues, sizeof(cues)), SF_TRUE);
-  const Audio audio = Tone(1, 0.5);
+  const Audio audio = ToneAudio(1, kRate, 0.5);
   sf_writef_double(file, audio.channels[0].data(), static_cast<sf_count_t>(audio.Frames()));
   sf_close(file);
 }
@@ -291,7 +282,7 @@ TEST(RenderMetadata, WhatTheOutputFormatCannotHoldIsWarnedAbout)
   ASSERT_NE(file, nullptr);
   sf_set_string(file, SF_STR_TITLE, "Seashells");
   sf_set_string(file, SF_STR_LICENSE, "CC BY 4.0");
-  const Audio audio = Tone(1, 0.3);
+  const Audio audio = ToneAudio(1, kRate, 0.3);
   sf_writef_double(file, audio.channels[0].data(), static_cast<sf_count_t>(audio.Frames()));
   sf_close(file);
 
@@ -331,7 +322,7 @@ TEST_P(RenderPrecision, WarnsWhenTheInputHoldsMoreThanComesBack)
 {
   const PrecisionCase& c = GetParam();
   ScratchFolder folder;
-  Audio audio = Tone(1, 0.3);
+  Audio audio = ToneAudio(1, kRate, 0.3);
   if (c.denormals)
   {
     for (size_t i = 0; i < 100; ++i)
@@ -399,7 +390,7 @@ std::string WithListChunk(std::string wav)
 std::string CutInHalf(int format, const char* name)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path(name), Tone(1, 0.5), format);
+  WriteAudio(folder.Path(name), ToneAudio(1, kRate, 0.5), format);
   const std::string bytes = ReadBytes(folder.Path(name));
   return bytes.substr(0, bytes.size() / 2);
 }
@@ -424,7 +415,7 @@ int64_t FramesReadable(const std::string& path)
 std::string FlacDeclaringTwiceItsLength()
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.flac"), Tone(1, 0.5), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.flac"), ToneAudio(1, kRate, 0.5), SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
   std::string bytes = ReadBytes(folder.Path("in.flac"));
   // "fLaC", the block header, then STREAMINFO: the total sample count is the low 36 bits of the
   // big-endian 64 bits from byte 18 (after rate, channels and bits per sample).

@@ -28,14 +28,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-Audio Tone(double seconds)
-{
-  Audio audio;
-  audio.sampleRate = kRate;
-  audio.channels.push_back(HarmonicTone(static_cast<size_t>(seconds * kRate), kRate));
-  return audio;
-}
-
 // Files whose name shows they are a run's temporary files.
 std::vector<std::string> TemporaryFiles(const ScratchFolder& folder)
 {
@@ -67,7 +59,7 @@ bool IsLink(const std::string& path)
 TEST(RenderOutputs, ThroughALinkTheTargetIsWrittenAndTheLinkStays)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, kRate, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   ASSERT_EQ(RunRender({folder.Path("in.wav"), folder.Path("plain.wav")}).exitStatus, 0);
   std::filesystem::create_directory(folder.Path("takes"));
   WriteBytes(folder.Path("takes/old.wav"), "an earlier take\n");
@@ -92,7 +84,7 @@ TEST(RenderOutputs, ThroughALinkTheTargetIsWrittenAndTheLinkStays)
 TEST(RenderOutputs, DeviceIsWrittenStraightInto)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, kRate, 0.3), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   std::filesystem::create_symlink("/dev/null", folder.Path("null.wav"));
   const ProcessResult run = RunRender({folder.Path("in.wav"), folder.Path("null.wav")});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
@@ -106,7 +98,7 @@ TEST(RenderOutputs, DeviceIsWrittenStraightInto)
 TEST(RenderOutputs, FifoIsWrittenStraightInto)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.au"), Tone(0.3), SF_FORMAT_AU | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.au"), ToneAudio(1, kRate, 0.3), SF_FORMAT_AU | SF_FORMAT_PCM_16);
   ASSERT_EQ(RunRender({folder.Path("in.au"), folder.Path("plain.au")}).exitStatus, 0);
   const std::string fifo = folder.Path("stream");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -125,7 +117,7 @@ TEST(RenderOutputs, FifoIsWrittenStraightInto)
 TEST(RenderOutputs, ReplacedFileKeepsItsMode)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, kRate, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   for (const mode_t mode : {0600, 0640, 0604, 0660, 0755})
   {
     SCOPED_TRACE(mode);
@@ -149,7 +141,7 @@ TEST(RenderOutputs, ReplacedFileKeepsItsOwnerForRoot)
   if (geteuid() != 0)
     GTEST_SKIP() << "only root may give a file to another user";
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, kRate, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   const std::string out = folder.Path("theirs.wav");
   WriteBytes(out, "someone else's take\n");
   ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
@@ -166,7 +158,7 @@ TEST(RenderOutputs, ReplacedFileKeepsItsOwnerForRoot)
 TEST(RenderOutputs, NamesUpToTheFoldersLimitAreWritten)
 {
   ScratchFolder folder;
-  WriteAudio(folder.Path("in.wav"), Tone(0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("in.wav"), ToneAudio(1, kRate, 0.2), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
   std::string accented = "x";
   for (int i = 0; i < 125; ++i)
     accented += "\xC3\xA9"; // é
