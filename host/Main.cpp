@@ -130,14 +130,34 @@ std::vector<int> Configure(PluginInstance& plugin, const RunSettings& run)
   return changed;
 }
 
-int OutputFormatFor(const Options& options, const AudioFileReader& input)
+// Sample rate, largest block, channel layout, then the run's settings; returns the parameters
+// changed after the preset.
+std::vector<int> OpenForRun(PluginInstance& plugin, const AudioFileReader& input, int sidechainChannels,
+                            int blockFrames, const RunSettings& run)
+{
+  plugin.Prepare(static_cast<double>(input.SampleRate()), blockFrames);
+  plugin.SetLayout(input.Channels(), sidechainChannels);
+  return Configure(plugin, run);
+}
+
+// The format the output is written in: the input's or 32-bit float, in a container that holds
+// its length. `delay` is the latency kept at its start.
+ContainerChoice OutputContainer(const Options& options, const AudioFileReader& input, int64_t delay)
 {
   const int format = options.format == "float" ? (SF_FORMAT_WAV | SF_FORMAT_FLOAT) : input.Format();
+  const std::string cannot = "cannot write the output \"" + options.output + "\" as ";
   if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2)
-    throw RenderError("cannot write the output \"" + options.output + "\" as Sound Designer II: libsndfile keeps "
-                      "part of such a file in a second one (\"._NAME\"), which cannot be put in place with it; "
-                      "--format float writes a WAV");
-  return format;
+    throw RenderError(cannot + "Sound Designer II: libsndfile keeps part of such a file in a second one "
+                      "(\"._NAME\"), which cannot be put in place with it; --format float writes a WAV");
+  const int64_t known = input.KnownFrames();
+  const ContainerChoice container =
+    ChooseContainer(format, input.Channels(), known == kUnknownFrames ? kUnknownFrames : known + delay);
+  if (!container.refusal.empty())
+    throw RenderError(cannot + DescribeFormat(format) + ": " + container.refusal +
+                      " (--format float writes RF64 where a WAV would not fit)");
+  if (container.format != format && !container.autoDowngrade)
+    Warn("the output holds more than 4 GiB, which a WAV cannot: it is written as RF64");
+  return container;
 }
 
 void WarnAboutPrecision(const AudioFileReader& input, int outputFormat)
@@ -211,29 +231,17 @@ int Run(const Options& options)
   // The instance that renders, and the meter probe with the same settings.
   const int sidechainChannels = sidechain ? std::min(sidechain->Channels(), input.Channels()) : 0;
   PluginInstance plugin(module);
-  plugin.Prepare(static_cast<double>(input.SampleRate()), blockFrames);
-  plugin.SetLayout(input.Channels(), sidechainChannels);
-  const std::vector<int> changed = Configure(plugin, run);
+  const std::vector<int> changed = OpenForRun(plugin, input, sidechainChannels, blockFrames, run);
   const int meterStep = MeterStepFrames(input.SampleRate());
   std::unique_ptr<PluginInstance> meterProbe = std::make_unique<PluginInstance>(module);
-  meterProbe->Prepare(static_cast<double>(input.SampleRate()), meterStep);
-  meterProbe->SetLayout(input.Channels(), sidechainChannels);
-  Configure(*meterProbe, run);
-  HushkiteMeterReport unused;
-  if (!meterProbe->ReadMeters(unused))
+  OpenForRun(*meterProbe, input, sidechainChannels, meterStep, run);
+  HushkiteMeterReport answer;
+  if (!meterProbe->ReadMeters(answer))
     meterProbe.reset(); // a plug-in without meters has no figures to gather
 
-  int outputFormat = OutputFormatFor(options, input);
-  const int64_t knownFrames = input.KnownFrames();
-  const int64_t outputFrames =
-    knownFrames == kUnknownFrames ? kUnknownFrames : knownFrames + (options.keepLatency ? plugin.Latency() : 0);
-  const ContainerChoice container = ChooseContainer(outputFormat, input.Channels(), outputFrames);
-  if (!container.refusal.empty())
-    throw RenderError("cannot write the output \"" + options.output + "\" as " + DescribeFormat(outputFormat) + ": " +
-                      container.refusal + " (--format float writes RF64 where a WAV would not fit)");
-  if (container.format != outputFormat && !container.autoDowngrade)
-    Warn("the output holds more than 4 GiB, which a WAV cannot: it is written as RF64");
-  outputFormat = container.format;
+  const int64_t delay = options.keepLatency ? plugin.Latency() : 0;
+  const ContainerChoice container = OutputContainer(options, input, delay);
+  const int outputFormat = container.format;
 
   // Everything the user should know before a long render.
   for (const std::string& fault : input.HeaderFaults())
@@ -248,6 +256,14 @@ int Run(const Options& options)
   WarnAboutPrecision(input, outputFormat);
   const SettingsEffect effect =
     CheckSettingsEffect(plugin, vocabulary, input.SampleRate(), input.Channels(), options.sidechain);
+  // The settings as the plug-in took them, before anything runs.
+  const std::string preset = plugin.CurrentProgramName();
+  std::vector<std::pair<std::string, std::string>> changedDisplays;
+  for (int index : changed)
+  {
+    changedDisplays.emplace_back(plugin.ParamName(index),
+                                 DisplayWithUnit(plugin.ParamDisplay(index), plugin.ParamLabel(index)));
+  }
   for (const std::string& warning : effect.warnings)
     Warn(warning);
 
@@ -258,7 +274,6 @@ int Run(const Options& options)
     if (const int fd = picture->TakeDescriptor(); fd >= 0)
       close(fd); // the plug-in writes the picture by its name
   }
-  const int64_t delay = options.keepLatency ? plugin.Latency() : 0;
   AudioFileWriter output(outputPlan, outputFormat, container.autoDowngrade, input.Channels(), input.SampleRate(),
                          input.Metadata(), delay);
   const bool showProgress = !options.quiet && isatty(STDERR_FILENO) &&
@@ -310,12 +325,8 @@ int Run(const Options& options)
   summary.frames = result.inputFrames;
   summary.latency = result.latency;
   summary.latencyKept = options.keepLatency;
-  summary.preset = plugin.CurrentProgramName();
-  for (int index : changed)
-  {
-    summary.changedParameters.emplace_back(plugin.ParamName(index),
-                                           DisplayWithUnit(plugin.ParamDisplay(index), plugin.ParamLabel(index)));
-  }
+  summary.preset = preset;
+  summary.changedParameters = changedDisplays;
   summary.inEffect = effect.inEffect;
   summary.meters = result.meters;
   summary.clippedSamples = output.ClippedSamples();
