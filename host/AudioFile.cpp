@@ -143,8 +143,8 @@ int AudioFileReader::Read(std::vector<std::vector<double>>& channels, int frames
 
 AudioFileWriter::AudioFileWriter(const OutputPlan& plan, int format, bool autoDowngrade, int channels,
                                  int sampleRate, const AudioMetadata& metadata, int64_t delayFrames)
-  : mOutput(plan, true), mFormat(format), mChannels(channels), mIntegerBits(IntegerBits(format)),
-    mMetadata(metadata)
+  : mOutput(plan, true), mFormat(format), mAutoDowngrade(autoDowngrade), mWrittenFormat(format),
+    mChannels(channels), mIntegerBits(IntegerBits(format)), mMetadata(metadata)
 {
   SF_INFO info{};
   info.samplerate = sampleRate;
@@ -244,11 +244,13 @@ void AudioFileWriter::Commit()
     if (limit != 0 && stat(mOutput.WritePath().c_str(), &written) == 0 && static_cast<uint64_t>(written.st_size) > limit)
       throw RenderError(Quoted(plan.role, plan.path) + " grew past 4 GiB, more than " + DescribeFormat(mFormat) +
                         " can hold; it is not kept");
-    if (!mMetadata.Empty())
+    // Read back: what became of an RF64 that may fall back, and which metadata was kept.
+    if (mAutoDowngrade || !mMetadata.Empty())
     {
       SF_INFO info{};
       if (SNDFILE* readBack = sf_open(mOutput.WritePath().c_str(), SFM_READ, &info))
       {
+        mWrittenFormat = info.format;
         mMetadataDropped = MetadataMissing(mMetadata, readBack);
         sf_close(readBack);
       }

@@ -87,6 +87,8 @@ public:
 
   // Samples that did not fit the integer format's range and were clipped.
   int64_t ClippedSamples() const { return mClippedSamples; }
+  // The format as written: an RF64 that fell back to a plain header is a WAVEX once committed.
+  int WrittenFormat() const { return mWrittenFormat; }
   // The metadata that the written file does not hold ("the cue points", ...); known for files
   // once committed, never for streams.
   const std::vector<std::string>& MetadataDropped() const { return mMetadataDropped; }
@@ -94,6 +96,8 @@ public:
 private:
   PendingOutput mOutput;
   int mFormat = 0;
+  bool mAutoDowngrade = false;
+  int mWrittenFormat = 0;
   SNDFILE* mFile = nullptr;
   int mChannels = 0;
   int mIntegerBits = 0; // bits per sample of an integer format, 0 for the others

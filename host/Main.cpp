@@ -307,12 +307,12 @@ int Run(const Options& options)
     Warn(std::to_string(input.DenormalSamples()) + " samples of the input are denormal 32-bit floats (below "
          "1.2e-38), which the plug-in computes as 0");
   for (const std::string& dropped : output.MetadataDropped())
-    Warn(DescribeFormat(outputFormat) + " cannot hold " + dropped + " of the input: it is left out");
+    Warn(DescribeFormat(output.WrittenFormat()) + " cannot hold " + dropped + " of the input: it is left out");
 
   RenderSummary summary;
   summary.inputPath = options.input;
   summary.outputPath = options.output;
-  summary.outputFormat = DescribeFormat(outputFormat);
+  summary.outputFormat = DescribeFormat(output.WrittenFormat());
   summary.sampleRate = input.SampleRate();
   summary.channels = input.Channels();
   if (sidechain)

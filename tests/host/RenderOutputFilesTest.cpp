@@ -48,6 +48,35 @@ struct stat StatOf(const std::string& path)
   return info;
 }
 
+// Polls `condition` for up to ten seconds.
+bool WaitFor(const std::function<bool()>& condition)
+{
+  for (int i = 0; i < 1000; ++i)
+  {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Opens the FIFO for writing once its reader has opened it, and writes all of `bytes`, giving up
+// after ten seconds (a reader that failed must not leave the test waiting). Returns the open
+// descriptor, or -1.
+int FeedFifo(const std::string& path, const std::string& bytes)
+{
+  int fd = -1;
+  if (!WaitFor([&]() { return (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+    return -1;
+  size_t sent = 0;
+  WaitFor([&]() {
+    const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+    sent += n > 0 ? static_cast<size_t>(n) : 0;
+    return sent == bytes.size();
+  });
+  return fd;
+}
+
 bool IsLink(const std::string& path)
 {
   struct stat info{};
@@ -188,6 +217,29 @@ TEST(RenderOutputs, TemporaryNameFitsTheLimitAndCutsNoCharacter)
   EXPECT_EQ(pattern, "." + accented.substr(0, 237) + ".hushkite-XXXXXX");
 }
 
+// An input read from a FIFO has no length known beforehand: the WAV output is written as RF64
+// that falls back to a WAV with an extensible header (WAVEX) when it fits, and says so.
+TEST(RenderOutputs, InputFromAFifoGivesAWavThatNeverWraps)
+{
+  ScratchFolder folder;
+  const std::string wav = WavBytes(kRate, 1, 2 * kRate / 2, 2 * kRate / 2);
+  WriteBytes(folder.Path("in.wav"), wav);
+  ASSERT_EQ(RunRender({folder.Path("in.wav"), folder.Path("plain.wav")}).exitStatus, 0);
+  const std::string fifo = folder.Path("live");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  StartedRender render = StartRender({fifo, folder.Path("out.wav")});
+  const int feed = FeedFifo(fifo, wav);
+  if (feed >= 0)
+    close(feed);
+  const ProcessResult run = FinishRender(render);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  SF_INFO info{};
+  ReadAudio(folder.Path("out.wav"), &info);
+  EXPECT_EQ(info.format, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
+  EXPECT_EQ(SummaryText(run.out, "output"), folder.Path("out.wav") + " (WAVEX (Microsoft), Signed 16 bit PCM)");
+  EXPECT_EQ(ReadInts(folder.Path("out.wav")), ReadInts(folder.Path("plain.wav")));
+}
+
 namespace {
 
 struct SignalCase
@@ -205,35 +257,6 @@ void PrintTo(const SignalCase& c, std::ostream* out)
 class RenderInterrupted : public testing::TestWithParam<SignalCase>
 {
 };
-
-// Polls `condition` for up to ten seconds.
-bool WaitFor(const std::function<bool()>& condition)
-{
-  for (int i = 0; i < 1000; ++i)
-  {
-    if (condition())
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-// Opens the FIFO for writing once its reader has opened it, and writes all of `bytes`, giving up
-// after ten seconds (a reader that failed must not leave the test waiting). Returns the open
-// descriptor, or -1.
-int FeedFifo(const std::string& path, const std::string& bytes)
-{
-  int fd = -1;
-  if (!WaitFor([&]() { return (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
-    return -1;
-  size_t sent = 0;
-  WaitFor([&]() {
-    const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
-    sent += n > 0 ? static_cast<size_t>(n) : 0;
-    return sent == bytes.size();
-  });
-  return fd;
-}
 
 } // namespace
 
