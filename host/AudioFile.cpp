@@ -1,14 +1,11 @@
 #include "host/AudioFile.h"
 
-#include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "host/RenderError.h"
 
@@ -33,57 +30,86 @@ int IntegerBits(int format)
   }
 }
 
-std::string FormatName(int command, int format)
+std::string Quoted(const std::string& role, const std::string& path)
 {
-  SF_FORMAT_INFO info{};
-  info.format = format;
-  if (sf_command(nullptr, command, &info, sizeof(info)) != 0 || !info.name)
-    return "format " + std::to_string(format);
-  return info.name;
+  return "the " + role + " \"" + path + "\"";
 }
 
 } // namespace
 
-std::string DescribeFormat(int format)
-{
-  return FormatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " +
-         FormatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
-}
-
-int MajorFormatOfName(const std::string& path)
-{
-  std::string extension = std::filesystem::path(path).extension().string();
-  if (extension.size() < 2)
-    return 0;
-  extension = extension.substr(1);
-  int count = 0;
-  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof(count));
-  for (int i = 0; i < count; ++i)
-  {
-    SF_FORMAT_INFO info{};
-    info.format = i;
-    if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof(info)) == 0 && info.extension &&
-        strcasecmp(info.extension, extension.c_str()) == 0)
-      return info.format;
-  }
-  return 0;
-}
-
 AudioFileReader::AudioFileReader(const std::string& path, const std::string& role) : mPath(path), mRole(role)
 {
+  struct stat file;
+  if (stat(path.c_str(), &file) == 0)
+  {
+    if (S_ISDIR(file.st_mode))
+      throw RenderError(Quoted(role, path) + " is a folder");
+    mRegular = S_ISREG(file.st_mode);
+  }
+  // Only a regular file may be read twice: a FIFO's bytes are libsndfile's alone.
+  if (mRegular)
+    mDeclared = InspectHeader(path);
+
   mFile = sf_open(path.c_str(), SFM_READ, &mInfo);
   if (!mFile)
-    throw RenderError("cannot read the " + role + " \"" + path + "\": " + sf_strerror(nullptr));
+  {
+    const std::string why = sf_strerror(nullptr);
+    if (mDeclared && mDeclared->hasWavFormat && mDeclared->sampleRate == 0)
+      throw RenderError(Quoted(role, path) + " declares a sample rate of 0 Hz in its header; it cannot be read");
+    if (mDeclared && mDeclared->hasWavFormat && mDeclared->channels == 0)
+      throw RenderError(Quoted(role, path) + " declares no channels in its header; it cannot be read");
+    throw RenderError("cannot read " + Quoted(role, path) + ": " + why);
+  }
+  if (IsHeaderless(mInfo.format))
+  {
+    const std::string guess = EncodingName(mInfo.format) + " at " + std::to_string(mInfo.samplerate) + " Hz";
+    sf_close(mFile);
+    throw RenderError(Quoted(role, path) + " has no header that says what audio it holds (libsndfile would take it "
+                      "for headerless " + guess + " by its name alone); hushkite-render reads only files whose "
+                      "header describes their audio");
+  }
   if (mInfo.channels < 1 || mInfo.samplerate < 1)
   {
     sf_close(mFile);
-    throw RenderError("the " + role + " \"" + path + "\" holds no audio channels");
+    throw RenderError(Quoted(role, path) + " holds no audio channels");
   }
+  mMetadata = ReadMetadata(mFile);
+  mCountDenormals = (mInfo.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT;
 }
 
 AudioFileReader::~AudioFileReader()
 {
   sf_close(mFile);
+}
+
+int64_t AudioFileReader::KnownFrames() const
+{
+  return mRegular && mInfo.frames >= 0 && mInfo.frames < SF_COUNT_MAX ? mInfo.frames : kUnknownFrames;
+}
+
+std::vector<std::string> AudioFileReader::HeaderFaults() const
+{
+  std::vector<std::string> faults;
+  if (!mDeclared)
+    return faults;
+  // libsndfile counts the frames that the file holds.
+  if (mDeclared->frames && *mDeclared->frames > static_cast<uint64_t>(mInfo.frames))
+    faults.push_back("the header of " + Quoted(mRole, mPath) + " declares " + std::to_string(*mDeclared->frames) +
+                     " frames, but the file holds only " + std::to_string(mInfo.frames) + ": the rest is missing");
+  if (mDeclared->strayBytes > 0)
+    faults.push_back("the data chunk of " + Quoted(mRole, mPath) + " declares no audio, but " +
+                     std::to_string(mDeclared->strayBytes) + " bytes follow it (" +
+                     std::to_string(mDeclared->strayFrames) + " frames); they are not read");
+  return faults;
+}
+
+std::string AudioFileReader::ShortfallFault() const
+{
+  const int64_t declared = KnownFrames();
+  if (declared == kUnknownFrames || !mEnded || mFramesRead >= declared)
+    return "";
+  return Quoted(mRole, mPath) + " ended after " + std::to_string(mFramesRead) + " frames; its header declares " +
+         std::to_string(declared);
 }
 
 int AudioFileReader::Read(std::vector<std::vector<double>>& channels, int frames)
@@ -92,8 +118,19 @@ int AudioFileReader::Read(std::vector<std::vector<double>>& channels, int frames
   mInterleaved.resize(static_cast<size_t>(frames) * nChannels);
   const sf_count_t got = sf_readf_double(mFile, mInterleaved.data(), frames);
   if (sf_error(mFile) != SF_ERR_NO_ERROR)
-    throw RenderError("cannot read the " + mRole + " \"" + mPath + "\": " + sf_strerror(mFile));
+    throw RenderError("cannot read " + Quoted(mRole, mPath) + ": " + sf_strerror(mFile));
   const int read = static_cast<int>(got);
+  mFramesRead += read;
+  mEnded = mEnded || read < frames;
+  if (mCountDenormals)
+  {
+    for (size_t i = 0; i < static_cast<size_t>(read) * nChannels; ++i)
+    {
+      const double magnitude = std::fabs(mInterleaved[i]);
+      if (magnitude != 0.0 && magnitude < FLT_MIN)
+        ++mDenormalSamples;
+    }
+  }
   for (size_t c = 0; c < nChannels && c < channels.size(); ++c)
   {
     double* out = channels[c].data();
@@ -104,8 +141,10 @@ int AudioFileReader::Read(std::vector<std::vector<double>>& channels, int frames
   return read;
 }
 
-AudioFileWriter::AudioFileWriter(const std::string& path, int format, int channels, int sampleRate)
-  : mPath(path), mChannels(channels), mIntegerBits(IntegerBits(format))
+AudioFileWriter::AudioFileWriter(const OutputPlan& plan, int format, bool autoDowngrade, int channels,
+                                 int sampleRate, const AudioMetadata& metadata, int64_t delayFrames)
+  : mOutput(plan, true), mFormat(format), mAutoDowngrade(autoDowngrade), mWrittenFormat(format),
+    mChannels(channels), mIntegerBits(IntegerBits(format)), mMetadata(metadata)
 {
   SF_INFO info{};
   info.samplerate = sampleRate;
@@ -115,28 +154,17 @@ AudioFileWriter::AudioFileWriter(const std::string& path, int format, int channe
     throw RenderError("cannot write " + DescribeFormat(format) + " with " + std::to_string(channels) +
                       " channels at " + std::to_string(sampleRate) + " Hz");
 
-  // The temporary file lives in the output's folder, so that the final rename never crosses
-  // a file system and either replaces the output whole or leaves it as it was.
-  const std::filesystem::path output(path);
-  const std::filesystem::path folder = output.has_parent_path() ? output.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + output.filename().string() + ".hushkite-XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    throw RenderError("cannot create the output \"" + path + "\": " + std::strerror(errno));
-  mTempPath = pattern;
-  // mkstemp makes the file private; the output gets the permissions of any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-
+  const int fd = mOutput.TakeDescriptor();
   mFile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
   if (!mFile)
   {
     const std::string why = sf_strerror(nullptr);
     close(fd);
-    unlink(mTempPath.c_str());
-    throw RenderError("cannot write the output \"" + path + "\": " + why);
+    throw RenderError("cannot write " + Quoted(plan.role, plan.path) + ": " + why);
   }
+  if (autoDowngrade)
+    sf_command(mFile, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  WriteMetadata(mFile, metadata, delayFrames);
   // Encoded formats (A-law, ...) clip instead of wrapping round; float formats hold any value.
   const int subtype = format & SF_FORMAT_SUBMASK;
   if (!mIntegerBits && subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE)
@@ -147,8 +175,6 @@ AudioFileWriter::~AudioFileWriter()
 {
   if (mFile)
     sf_close(mFile);
-  if (!mCommitted && !mTempPath.empty())
-    unlink(mTempPath.c_str());
 }
 
 void AudioFileWriter::Write(const std::vector<std::vector<double>>& channels, int offset, int frames)
@@ -198,17 +224,37 @@ void AudioFileWriter::Write(const std::vector<std::vector<double>>& channels, in
     written = sf_writef_double(mFile, mInterleavedDouble.data(), frames);
   }
   if (written != frames)
-    throw RenderError("cannot write the output \"" + mPath + "\": " + sf_strerror(mFile));
+    throw RenderError("cannot write " + Quoted(mOutput.Plan().role, mOutput.Plan().path) + ": " + sf_strerror(mFile));
 }
 
 void AudioFileWriter::Commit()
 {
+  const OutputPlan& plan = mOutput.Plan();
   sf_write_sync(mFile);
   const int error = sf_close(mFile);
   mFile = nullptr;
   if (error != 0)
-    throw RenderError("cannot write the output \"" + mPath + "\": " + sf_error_number(error));
-  if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0)
-    throw RenderError("cannot write the output \"" + mPath + "\": " + std::strerror(errno));
-  mCommitted = true;
+    throw RenderError("cannot write " + Quoted(plan.role, plan.path) + ": " + sf_error_number(error));
+
+  if (!plan.stream)
+  {
+    // Never a header whose sizes wrapped round: such a file is not put in place.
+    struct stat written;
+    const uint64_t limit = SizeLimitOf(mFormat);
+    if (limit != 0 && stat(mOutput.WritePath().c_str(), &written) == 0 && static_cast<uint64_t>(written.st_size) > limit)
+      throw RenderError(Quoted(plan.role, plan.path) + " grew past 4 GiB, more than " + DescribeFormat(mFormat) +
+                        " can hold; it is not kept");
+    // Read back: what became of an RF64 that may fall back, and which metadata was kept.
+    if (mAutoDowngrade || !mMetadata.Empty())
+    {
+      SF_INFO info{};
+      if (SNDFILE* readBack = sf_open(mOutput.WritePath().c_str(), SFM_READ, &info))
+      {
+        mWrittenFormat = info.format;
+        mMetadataDropped = MetadataMissing(mMetadata, readBack);
+        sf_close(readBack);
+      }
+    }
+  }
+  mOutput.Commit();
 }

@@ -170,7 +170,7 @@ void ParameterCatalogue::ReadRange(ParameterInfo& param)
     throw RenderError(unreadable);
 }
 
-int ParameterCatalogue::FindParam(const std::string& name) const
+std::optional<int> ParameterCatalogue::IndexOf(const std::string& name) const
 {
   for (const ParameterInfo& param : mParams)
   {
@@ -182,6 +182,13 @@ int ParameterCatalogue::FindParam(const std::string& name) const
     if (SameWord(param.name, name))
       return param.index;
   }
+  return std::nullopt;
+}
+
+int ParameterCatalogue::FindParam(const std::string& name) const
+{
+  if (const std::optional<int> index = IndexOf(name))
+    return *index;
   std::vector<std::string> names;
   for (const ParameterInfo& param : mParams)
     names.push_back(param.name);
@@ -191,6 +198,8 @@ int ParameterCatalogue::FindParam(const std::string& name) const
 int ParameterCatalogue::FindPreset(const std::string& name) const
 {
   const std::string wanted = Trim(name);
+  if (wanted.empty())
+    throw RenderError("--preset needs a name; the presets are " + JoinQuoted(mPresetNames));
   for (size_t i = 0; i < mPresetNames.size(); ++i)
   {
     if (mPresetNames[i] == wanted)

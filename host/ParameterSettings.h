@@ -7,6 +7,7 @@
 // gives the lowest and highest value; a parameter whose highest display is a word is
 // enumerated, and its words are read by setting each index in turn.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
   const ParameterInfo& Describe(int index);
   int NumParams() const { return static_cast<int>(mParams.size()); }
 
+  // The index of the parameter called `name` (in any case), if there is one.
+  std::optional<int> IndexOf(const std::string& name) const;
   // Throws RenderError naming the valid presets.
   int FindPreset(const std::string& name) const;
   // Checks "NAME=VALUE": a known name, a value in range (plain units, optionally followed by

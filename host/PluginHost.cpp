@@ -1,6 +1,8 @@
 #include "host/PluginHost.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,21 @@ constexpr int32_t kSpeakerArrStereo = 1;
 int32_t ArrangementType(int channels)
 {
   return channels == 1 ? kSpeakerArrMono : (channels == 2 ? kSpeakerArrStereo : kSpeakerArrUserDefined);
+}
+
+// Copies `size` bytes from `address` when all of them are readable memory of this process. The
+// kernel reads them for a write into a pipe and reports an address it cannot read as EFAULT,
+// where reading it here would end the process.
+bool CopyIfReadable(const void* address, void* copy, size_t size)
+{
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0)
+    return false;
+  const bool copied = write(ends[1], address, size) == static_cast<ssize_t>(size) &&
+                      read(ends[0], copy, size) == static_cast<ssize_t>(size);
+  close(ends[0]);
+  close(ends[1]);
+  return copied;
 }
 
 } // namespace
@@ -67,8 +84,15 @@ PluginInstance::PluginInstance(const PluginModule& module)
   tConstructing = nullptr;
   if (!effect)
     throw RenderError("the plug-in \"" + module.Path() + "\" made no instance");
-  if (effect->magic != kEffectMagic || !effect->dispatcher)
-    throw RenderError("the plug-in \"" + module.Path() + "\" returned something that is not a VST2 plug-in record");
+  // A library that merely exports a function called main returns anything at all: only a
+  // readable record that carries the magic number is used.
+  AEffect record;
+  if (!CopyIfReadable(effect, &record, sizeof(record)))
+    throw RenderError("\"" + module.Path() + "\" is not a VST2 plug-in: its entry point returned an address that is "
+                      "not readable memory");
+  if (record.magic != kEffectMagic || !record.dispatcher)
+    throw RenderError("\"" + module.Path() + "\" is not a VST2 plug-in: its entry point returned something that is "
+                      "not a VST2 plug-in record");
   mEffect = effect;
   mEffect->user = this;
   Dispatch(effOpen);

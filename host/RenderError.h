@@ -10,7 +10,9 @@ class RenderError : public std::runtime_error
 {
 public:
   static constexpr int kExitFailure = 1;
-  static constexpr int kExitInterrupted = 130; // as a shell reports a run ended by Ctrl-C
+  // A run ended by a signal exits with 128 + its number, as a shell reports one the signal
+  // killed: 130 for Ctrl-C, 143 for SIGTERM.
+  static constexpr int kExitSignalBase = 128;
 
   explicit RenderError(const std::string& message, int exitStatus = kExitFailure)
     : std::runtime_error(message), mExitStatus(exitStatus)
@@ -22,3 +24,6 @@ public:
 private:
   int mExitStatus;
 };
+
+// "hushkite-render: warning: MESSAGE" on standard error.
+void Warn(const std::string& message);

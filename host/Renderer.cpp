@@ -1,22 +1,16 @@
 #include "host/Renderer.h"
 
 #include <algorithm>
-#include <csignal>
+#include <cmath>
 #include <vector>
 
 #include "host/AudioFile.h"
+#include "host/Interruption.h"
 #include "host/PluginHost.h"
 #include "host/ProgressBar.h"
 #include "host/RenderError.h"
 
 namespace {
-
-volatile std::sig_atomic_t gInterruptRequested = 0;
-
-void OnInterrupt(int /*signal*/)
-{
-  gInterruptRequested = 1;
-}
 
 using Channels = std::vector<std::vector<double>>;
 
@@ -25,15 +19,43 @@ Channels MakeChannels(int count, int frames)
   return Channels(static_cast<size_t>(std::max(count, 0)), std::vector<double>(static_cast<size_t>(frames), 0.0));
 }
 
+std::vector<double*> Pointers(Channels& channels)
+{
+  std::vector<double*> pointers(channels.size());
+  for (size_t c = 0; c < channels.size(); ++c)
+    pointers[c] = channels[c].data();
+  return pointers;
+}
+
+// Runs the meter probe over a block in runs that end at the meter steps' edges, and tallies
+// what it reports after each run.
+void MeasureBlock(PluginInstance& probe, const std::vector<double*>& inputs, Channels& outputs, int frames,
+                  MeterTally& tally)
+{
+  std::vector<double*> runInputs(inputs.size());
+  std::vector<double*> runOutputs(outputs.size());
+  for (int done = 0; done < frames;)
+  {
+    const int run = std::min(frames - done, tally.FramesLeftInStep());
+    for (size_t c = 0; c < inputs.size(); ++c)
+      runInputs[c] = inputs[c] + done;
+    for (size_t c = 0; c < outputs.size(); ++c)
+      runOutputs[c] = outputs[c].data() + done;
+    probe.Process(runInputs.data(), runOutputs.data(), run);
+    HushkiteMeterReport report;
+    if (probe.ReadMeters(report))
+      tally.Add(report, run);
+    else
+      tally.MarkUnreported();
+    done += run;
+  }
+}
+
 } // namespace
 
-void InstallInterruptHandler()
+int MeterStepFrames(int sampleRate)
 {
-  struct sigaction action{};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  return std::max(1, static_cast<int>(std::lround(sampleRate / 1000.0)));
 }
 
 RenderResult Render(const RenderJob& job)
@@ -50,11 +72,10 @@ RenderResult Render(const RenderJob& job)
   Channels sidechainIn = MakeChannels(sidechainFileChannels, block);
   Channels outputs = MakeChannels(plugin.NumOutputs(), block);
   Channels unusedInputs = MakeChannels(plugin.NumInputs(), block); // connected to nothing, stay silent
+  Channels probeOutputs = MakeChannels(job.meterProbe ? job.meterProbe->NumOutputs() : 0, block);
 
   // Channel pointers as the plug-in expects them: 0 and 1 the main pair, 2 and 3 the sidechain.
-  std::vector<double*> inputPtrs(static_cast<size_t>(plugin.NumInputs()));
-  for (size_t c = 0; c < inputPtrs.size(); ++c)
-    inputPtrs[c] = unusedInputs[c].data();
+  std::vector<double*> inputPtrs = Pointers(unusedInputs);
   inputPtrs[0] = mainIn[0].data();
   if (mainChannels == 2)
     inputPtrs[1] = mainIn[1].data();
@@ -64,12 +85,15 @@ RenderResult Render(const RenderJob& job)
     if (mainChannels == 2 && sidechainFileChannels == 2)
       inputPtrs[3] = sidechainIn[1].data();
   }
-  std::vector<double*> outputPtrs(outputs.size());
-  for (size_t c = 0; c < outputs.size(); ++c)
-    outputPtrs[c] = outputs[c].data();
+  std::vector<double*> outputPtrs = Pointers(outputs);
 
   plugin.SwitchOn();
+  if (job.meterProbe)
+    job.meterProbe->SwitchOn();
   RenderResult result;
+  result.meters = MeterTally(job.meterStepFrames);
+  if (!job.meterProbe)
+    result.meters.MarkUnreported();
   // The latency as the record holds it once processing is on; the plug-in has announced every
   // change through audioMasterIOChanged by then.
   result.latency = std::max(plugin.Latency(), 0);
@@ -79,8 +103,7 @@ RenderResult Render(const RenderJob& job)
   bool inputEnded = false;
   for (;;)
   {
-    if (gInterruptRequested)
-      throw RenderError("interrupted", RenderError::kExitInterrupted);
+    ThrowIfInterrupted();
 
     // Past the end of the input the plug-in gets zeros until the latency has come out too.
     const int got = input.Read(mainIn, block);
@@ -103,12 +126,9 @@ RenderResult Render(const RenderJob& job)
       }
     }
 
+    if (job.meterProbe)
+      MeasureBlock(*job.meterProbe, inputPtrs, probeOutputs, frames, result.meters);
     plugin.Process(inputPtrs.data(), outputPtrs.data(), frames);
-    HushkiteMeterReport report;
-    if (plugin.ReadMeters(report))
-      result.meters.Add(report, frames);
-    else
-      result.meters.MarkUnreported();
 
     // Output positions before `skip` are the latency, which is dropped.
     const int64_t firstKept = std::max(skip, processed);
@@ -119,6 +139,7 @@ RenderResult Render(const RenderJob& job)
     if (job.progress)
       job.progress->Update(processed);
   }
-  plugin.SwitchOff();
+  if (job.meterProbe)
+    job.meterProbe->SwitchOff();
   return result;
 }

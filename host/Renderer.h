@@ -1,7 +1,12 @@
 #pragma once
 // The render itself: the input (and sidechain) through the switched-on plug-in, block by block,
-// into the output, with the plug-in's latency removed or kept, and its meter values read
-// after every block.
+// into the output, with the plug-in's latency removed or kept.
+//
+// The figures of the summary come from a second instance of the plug-in, the meter probe, with
+// the same settings and the same audio in runs that never cross the edge of a fixed step (1 ms),
+// so that they count time, not blocks: the plug-in reports per block whether any of its samples
+// was reduced, and the render's own blocks are the user's choice. The plug-in's output does
+// not depend on the block size, so both instances reduce the same samples.
 
 #include <cstdint>
 
@@ -14,7 +19,9 @@ class ProgressBar;
 
 struct RenderJob
 {
-  PluginInstance* plugin = nullptr;   // prepared, laid out and set, not yet switched on
+  PluginInstance* plugin = nullptr;     // prepared, laid out and set, not yet switched on
+  PluginInstance* meterProbe = nullptr; // the same, prepared for blocks of meterStepFrames; may be null
+  int meterStepFrames = 1;
   AudioFileReader* input = nullptr;
   AudioFileReader* sidechain = nullptr; // may be null
   AudioFileWriter* output = nullptr;
@@ -30,11 +37,11 @@ struct RenderResult
   MeterTally meters;
 };
 
-// Switches the plug-in on, renders, switches it off. Throws RenderError on a file error or when
-// an interruption (SIGINT, SIGTERM) was requested; the output is then left unfinished for its
-// owner to remove.
-RenderResult Render(const RenderJob& job);
+// The meter step for a sample rate: 1 ms, in whole frames.
+int MeterStepFrames(int sampleRate);
 
-// Makes SIGINT and SIGTERM end the render at the next block instead of killing the process,
-// so that no temporary file is left behind.
-void InstallInterruptHandler();
+// Switches the plug-in (and the meter probe) on and renders. The plug-in is left switched on,
+// its meters showing the last block, for its editor to be drawn; the caller switches it off.
+// Throws RenderError on a file error or once an interrupting signal has been caught; the output
+// is then left unfinished for its owner to remove.
+RenderResult Render(const RenderJob& job);

@@ -43,7 +43,7 @@ int ExitStatusOf(int status)
 
 } // namespace
 
-ProcessResult RunRender(const std::vector<std::string>& args)
+StartedRender StartRender(const std::vector<std::string>& args)
 {
   std::vector<std::string> storage;
   std::vector<char*> argv = MakeArgv(args, storage);
@@ -67,9 +67,13 @@ ProcessResult RunRender(const std::vector<std::string>& args)
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  return StartedRender{pid, outPipe[0], errPipe[0]};
+}
 
+ProcessResult FinishRender(StartedRender& started)
+{
   ProcessResult result;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  pollfd fds[2] = {{started.outFd, POLLIN, 0}, {started.errFd, POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
   while (open > 0)
@@ -97,9 +101,16 @@ ProcessResult RunRender(const std::vector<std::string>& args)
     }
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(started.pid, &status, 0);
   result.exitStatus = ExitStatusOf(status);
+  started = StartedRender{};
   return result;
+}
+
+ProcessResult RunRender(const std::vector<std::string>& args)
+{
+  StartedRender started = StartRender(args);
+  return FinishRender(started);
 }
 
 ProcessResult RunRenderOnTerminal(const std::vector<std::string>& args)
@@ -158,6 +169,8 @@ std::map<std::string, std::string> ScratchFolder::Snapshot() const
       files[name] = "symlink to " + std::filesystem::read_symlink(entry.path()).string();
     else if (entry.is_directory())
       files[name] = "folder";
+    else if (entry.is_fifo())
+      files[name] = "FIFO"; // reading it would take what its reader is waiting for
     else
       files[name] = ReadBytes(entry.path().string());
   }
@@ -245,6 +258,33 @@ std::string ReadBytes(const std::string& path)
   return bytes.str();
 }
 
+std::string WavBytes(int sampleRate, int channels, uint32_t declaredBytes, uint32_t actualBytes)
+{
+  std::string bytes;
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+      bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const uint32_t blockAlign = 2u * static_cast<uint32_t>(channels);
+  bytes += "RIFF";
+  put(36 + actualBytes, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2); // PCM
+  put(static_cast<uint32_t>(channels), 2);
+  put(static_cast<uint32_t>(sampleRate), 4);
+  put(static_cast<uint32_t>(sampleRate) * blockAlign, 4);
+  put(blockAlign, 2);
+  put(16, 2);
+  bytes += "data";
+  put(declaredBytes, 4);
+  for (uint32_t i = 0; i + 1 < actualBytes; i += 2)
+    put(static_cast<uint32_t>(static_cast<uint16_t>(std::lround(2000.0 * std::sin(0.05 * i)))), 2);
+  if (actualBytes % 2)
+    bytes += '\0';
+  return bytes;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
   std::ofstream out(path, std::ios::binary);
@@ -262,6 +302,15 @@ std::vector<double> HarmonicTone(size_t frames, int sampleRate)
       x[i] += amplitudes[h] * std::sin(2.0 * M_PI * 220.0 * (h + 1) * t);
   }
   return x;
+}
+
+Audio ToneAudio(int channels, int sampleRate, double seconds)
+{
+  Audio audio;
+  audio.sampleRate = sampleRate;
+  for (int c = 0; c < channels; ++c)
+    audio.channels.push_back(HarmonicTone(static_cast<size_t>(seconds * sampleRate), sampleRate));
+  return audio;
 }
 
 std::vector<double> SibilantBursts(size_t frames, int sampleRate, const std::vector<Burst>& bursts, double rms,

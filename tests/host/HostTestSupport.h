@@ -21,6 +21,17 @@ struct ProcessResult
 
 // Runs hushkite-render with `args`, standard output and error on pipes.
 ProcessResult RunRender(const std::vector<std::string>& args);
+
+// hushkite-render started with standard output and error on pipes, to be waited for later.
+struct StartedRender
+{
+  int pid = -1;
+  int outFd = -1;
+  int errFd = -1;
+};
+StartedRender StartRender(const std::vector<std::string>& args);
+// Collects what it writes until it ends.
+ProcessResult FinishRender(StartedRender& started);
 // Runs it with a terminal as standard input, output and error; everything it wrote is in `out`.
 ProcessResult RunRenderOnTerminal(const std::vector<std::string>& args);
 
@@ -61,11 +72,16 @@ Audio ReadAudio(const std::string& path, SF_INFO* info = nullptr);
 std::vector<int> ReadInts(const std::string& path);
 std::vector<float> ReadFloats(const std::string& path);
 std::string ReadBytes(const std::string& path);
+// A 16-bit PCM WAV as bytes, written by hand to make headers libsndfile would never write:
+// the data chunk declares `declaredBytes`, and `actualBytes` of audio (a quiet tone) follow it.
+std::string WavBytes(int sampleRate, int channels, uint32_t declaredBytes, uint32_t actualBytes);
 void WriteBytes(const std::string& path, const std::string& bytes);
 
 // The test signals, all deterministic.
 // A voice-like low tone: harmonics of 220 Hz up to 1100 Hz, peak about 0.23.
 std::vector<double> HarmonicTone(size_t frames, int sampleRate);
+// That tone in every channel.
+Audio ToneAudio(int channels, int sampleRate, double seconds);
 // A sibilance stand-in: noise limited to 5-9 kHz (a sum of many sines at random frequencies in
 // that band), RMS `rms` inside each burst and zero outside, with 5 ms fades.
 struct Burst

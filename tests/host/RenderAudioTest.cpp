@@ -108,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
     BypassCase{"Wav16ToFloat", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, "512", "float", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
     BypassCase{"Aiff24Stereo", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 2, "256", "same",
                SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-    BypassCase{"Flac16Mono", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, "512", "same", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}),
+    BypassCase{"Flac16Mono", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, "512", "same", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+    BypassCase{"Aiff8Stereo", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 2, "100", "same", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8},
+    BypassCase{"WavUnsigned8Mono", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, "512", "same", SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+    BypassCase{"WavALawMono", SF_FORMAT_WAV | SF_FORMAT_ALAW, 1, "512", "same", SF_FORMAT_WAV | SF_FORMAT_ALAW},
+    // u-law's two codes for zero both read as 0: every sample's value comes back.
+    BypassCase{"AuULawStereo", SF_FORMAT_AU | SF_FORMAT_ULAW, 2, "512", "same", SF_FORMAT_AU | SF_FORMAT_ULAW}),
   [](const testing::TestParamInfo<BypassCase>& info) { return std::string(info.param.name); });
 
 TEST(RenderLatency, KeptLatencyDelaysTheOutputByTheReportedAmount)

@@ -1,9 +1,13 @@
 // hushkite-render's options that succeed: parameter values in every accepted spelling reach the
-// plug-in, presets by name, the listing, and the progress bar on a terminal only.
+// plug-in, presets by name, the listing, the progress bar on a terminal only, settings that
+// change nothing named as such, figures that do not depend on the block size, and the editor
+// picture with the meters of the last block.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <tuple>
@@ -230,14 +234,13 @@ std::pair<uint32_t, uint32_t> PNGSize(const std::string& path)
 
 } // namespace
 
-// --editor-png draws the plug-in's editor for the run; a picture that cannot be written fails
-// the run before the audio output is kept.
+// --editor-png draws the plug-in's editor for the run at the given scale.
 TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
 {
   ScratchFolder folder;
   WriteShortInput(folder.Path("in.wav"));
   for (const auto& [scale, width, height] :
-       {std::tuple<const char*, uint32_t, uint32_t>{"1", 550, 216}, {"2", 1100, 432}})
+       {std::tuple<const char*, uint32_t, uint32_t>{"1", 550, 216}, {"2", 1100, 432}, {"0.5", 275, 108}})
   {
     const std::string picture = folder.Path(std::string("editor-") + scale + ".png");
     const ProcessResult run = RunRender({"--editor-png", picture, "--scale", scale, folder.Path("in.wav"),
@@ -245,10 +248,196 @@ TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
     ASSERT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(PNGSize(picture), std::make_pair(width, height)) << scale;
   }
+}
 
-  const ProcessResult unwritable = RunRender({"--editor-png", folder.Path("missing/editor.png"), folder.Path("in.wav"),
-                                              folder.Path("lost.wav")});
-  EXPECT_NE(unwritable.exitStatus, 0);
-  EXPECT_NE(unwritable.err.find("could not draw its editor"), std::string::npos) << unwritable.err;
-  EXPECT_EQ(folder.Snapshot().count("lost.wav"), 0u);
+namespace {
+
+// The pixels of a PNG file's rectangle [x0, x1) x [y0, y1), as cairo holds them.
+std::vector<uint32_t> PNGPixels(const std::string& path, int x0, int y0, int x1, int y1)
+{
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  std::vector<uint32_t> pixels;
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+  {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = y0; y < y1; ++y)
+    {
+      for (int x = x0; x < x1; ++x)
+        pixels.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x));
+    }
+  }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+// The meters' place in the editor at scale 1: the reduction meter with the peak marker over it.
+std::vector<uint32_t> MeterPixels(const std::string& picture)
+{
+  return PNGPixels(picture, 468, 24, 528, 204);
+}
+
+} // namespace
+
+// The picture shows the meters as the last block left them: the peak of a burst that ended a
+// tenth of a second before the end is still held (the hold lasts about half a second), one
+// that ended a second before has dropped, as if nothing had been reduced.
+TEST(RenderEditorPicture, ShowsThePeakHeldAtTheEnd)
+{
+  ScratchFolder folder;
+  const auto input = [&](const std::string& name, double seconds, std::vector<Burst> bursts) {
+    const size_t frames = static_cast<size_t>(seconds * kRate);
+    Audio audio;
+    audio.sampleRate = kRate;
+    audio.channels.push_back(Sum(HarmonicTone(frames, kRate), SibilantBursts(frames, kRate, bursts, 0.5, 9u)));
+    WriteAudio(folder.Path(name), audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  };
+  input("quiet.wav", 1.0, {});
+  input("late.wav", 1.0, {{0.6, 0.9}});
+  input("early.wav", 1.5, {{0.1, 0.4}});
+  for (const char* name : {"quiet", "late", "early"})
+  {
+    const ProcessResult run = RunRender({"--editor-png", folder.Path(std::string(name) + ".png"),
+                                         folder.Path(std::string(name) + ".wav"), folder.Path(std::string(name) + "-out.wav")});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+  }
+  const std::vector<uint32_t> quiet = MeterPixels(folder.Path("quiet.png"));
+  ASSERT_EQ(quiet.size(), 60u * 180u);
+  EXPECT_NE(MeterPixels(folder.Path("late.png")), quiet);
+  EXPECT_EQ(MeterPixels(folder.Path("early.png")), quiet);
+}
+
+namespace {
+
+struct EffectCase
+{
+  const char* name;
+  int sampleRate;
+  int channels;
+  std::vector<std::string> options; // "{SC}" stands for a sidechain file
+  std::string warning;              // the one warning, after "hushkite-render: warning: "
+  std::string summaryKey;           // the summary's line that shows what takes effect
+  std::string summaryValue;
+};
+
+void PrintTo(const EffectCase& c, std::ostream* out)
+{
+  *out << c.name;
+}
+
+class RenderSettingThatChangesNothing : public testing::TestWithParam<EffectCase>
+{
+};
+
+} // namespace
+
+TEST_P(RenderSettingThatChangesNothing, IsWarnedAboutAndWhatTakesEffectIsShown)
+{
+  const EffectCase& c = GetParam();
+  ScratchFolder folder;
+  const size_t frames = static_cast<size_t>(0.3 * c.sampleRate);
+  Audio audio;
+  audio.sampleRate = c.sampleRate;
+  for (int ch = 0; ch < c.channels; ++ch)
+    audio.channels.push_back(HarmonicTone(frames, c.sampleRate));
+  WriteAudio(folder.Path("in.wav"), audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  WriteAudio(folder.Path("sc.wav"), audio, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  std::vector<std::string> args;
+  for (const std::string& option : c.options)
+    args.push_back(option == "{SC}" ? folder.Path("sc.wav") : option);
+  args.push_back(folder.Path("in.wav"));
+  args.push_back(folder.Path("out.wav"));
+
+  const ProcessResult run = RunRender(args);
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  if (c.warning.empty())
+  {
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("in effect:"), std::string::npos) << run.out;
+    return;
+  }
+  const auto expand = [&](std::string text) {
+    const auto at = text.find("{SC}");
+    return at == std::string::npos ? text : text.replace(at, 4, folder.Path("sc.wav"));
+  };
+  EXPECT_EQ(run.err, "hushkite-render: warning: " + expand(c.warning) + "\n");
+  EXPECT_EQ(SummaryText(run.out, c.summaryKey), expand(c.summaryValue));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Settings, RenderSettingThatChangesNothing,
+  testing::Values(
+    EffectCase{"SidechainWithExtScOff", kRate, 2, {"--sidechain", "{SC}"},
+               "--sidechain \"{SC}\" changes nothing while EXT SC is off: the detector listens to the input "
+               "(--set \"EXT SC=EXT SC\" or --preset Sidechain turns it on)",
+               "sidechain", "{SC} (2 channels; not listened to: EXT SC is off)"},
+    EffectCase{"SidechainPresetWithoutSidechain", kRate, 2, {"--preset", "Sidechain"},
+               "EXT SC is on, but no --sidechain is given: the detector listens to the input", "sidechain",
+               "none; EXT SC is on, so the detector listens to the input"},
+    EffectCase{"ChannelModeOnAMonoFile", kRate, 1, {"--set", "Mode=Side only"},
+               "Mode \"Side only\" changes nothing on a mono file: Normal takes effect", "in effect",
+               "Mode Normal (not Side only: the file is mono)"},
+    EffectCase{"PresetsChannelModeOnAMonoFile", kRate, 1, {"--preset", "MixDSSides"},
+               "Mode \"Side only\" changes nothing on a mono file: Normal takes effect", "in effect",
+               "Mode Normal (not Side only: the file is mono)"},
+    EffectCase{"FreqAboveWhatTheRateAllows", 8000, 1, {"--set", "Freq=8000"},
+               "Freq 8000 Hz is above what a sample rate of 8000 Hz allows: 3920 Hz takes effect", "in effect",
+               "Freq 3920 Hz (not 8000 Hz: the highest at 8000 Hz)"},
+    EffectCase{"DefaultFreqAt8000Hz", 8000, 1, {},
+               "Freq 4500 Hz is above what a sample rate of 8000 Hz allows: 3920 Hz takes effect", "in effect",
+               "Freq 3920 Hz (not 4500 Hz: the highest at 8000 Hz)"},
+    EffectCase{"ChannelModeOnAStereoFile", kRate, 2, {"--set", "Mode=Side only"}, "", "", ""},
+    EffectCase{"SidechainListenedTo", kRate, 1, {"--preset", "Sidechain", "--sidechain", "{SC}"}, "", "", ""},
+    EffectCase{"HighestFreqAt44100Hz", 44100, 1, {"--set", "Freq=8000"}, "", "", ""}),
+  [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+
+// At 8 kHz every Freq from 3920 Hz up gives the same output, as the warning says.
+TEST(RenderSettingThatChangesNothing, FreqsAboveTheHighestGiveTheSameOutput)
+{
+  ScratchFolder folder;
+  const size_t frames = 8000;
+  Audio audio;
+  audio.sampleRate = 8000;
+  audio.channels.push_back(Sum(HarmonicTone(frames, 8000), SibilantBursts(frames, 8000, {{0.2, 0.6}}, 0.3, 5u)));
+  WriteAudio(folder.Path("in.wav"), audio, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+  for (const char* freq : {"3920", "4500", "8000"})
+    ASSERT_EQ(RunRender({"--set", std::string("Freq=") + freq, folder.Path("in.wav"), folder.Path(std::string(freq) + ".wav")})
+                .exitStatus,
+              0);
+  // Samples, not bytes: a float WAV's PEAK chunk holds the time it was written.
+  const std::vector<float> highest = ReadFloats(folder.Path("3920.wav"));
+  EXPECT_TRUE(ReadFloats(folder.Path("4500.wav")) == highest);
+  EXPECT_TRUE(ReadFloats(folder.Path("8000.wav")) == highest);
+  ASSERT_EQ(RunRender({"--set", "Freq=3000", folder.Path("in.wav"), folder.Path("3000.wav")}).exitStatus, 0);
+  EXPECT_FALSE(ReadFloats(folder.Path("3000.wav")) == highest);
+}
+
+// The figures count time in fixed steps, so every block size gives the same ones, down to the
+// last digit; the audio is the same too.
+TEST(RenderFigures, DoNotDependOnTheBlockSize)
+{
+  ScratchFolder folder;
+  WriteShortInput(folder.Path("in.wav"), 1.0, 0.25);
+  std::string figures;
+  std::vector<float> audio;
+  for (const char* block : {"1", "7", "512", "4800", "65536"})
+  {
+    SCOPED_TRACE(block);
+    const ProcessResult run = RunRender({"--block", block, folder.Path("in.wav"), folder.Path("out.wav")});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::string these = SummaryText(run.out, "deepest reduction") + " | " + SummaryText(run.out, "time reducing") +
+                              " | " + SummaryText(run.out, "time at max attn");
+    if (figures.empty())
+    {
+      figures = these;
+      audio = ReadFloats(folder.Path("out.wav"));
+    }
+    EXPECT_EQ(these, figures);
+    EXPECT_TRUE(ReadFloats(folder.Path("out.wav")) == audio);
+  }
+  // The burst lasts 0.3 s of the 1 s file: reduction while it lasts, none before or after.
+  EXPECT_NE(figures.find("(in steps of 1 ms)"), std::string::npos) << figures;
+  const double reducing = std::strtod(figures.substr(figures.find(" | ") + 3).c_str(), nullptr);
+  EXPECT_GT(reducing, 20.0) << figures;
+  EXPECT_LT(reducing, 40.0) << figures;
 }
