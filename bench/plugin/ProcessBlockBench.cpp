@@ -89,41 +89,10 @@ double ReducingShare(const BenchCase& c, const std::vector<std::vector<double>>&
   return static_cast<double>(reducing) / blocks;
 }
 
-void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
-{
-  std::vector<std::vector<double>> in = MakeSignal(c.sampleRate, true);
-  const double reducing = ReducingShare(c, in);
-  HushkiteHarness h = MakePlugin(c);
-  std::vector<double> outL(kBlock), outR(kBlock);
-  const size_t n = in[0].size();
-  size_t done = 0;
-  for (auto _ : state)
-  {
-    double* ins[4];
-    for (int ch = 0; ch < 4; ++ch)
-      ins[ch] = in[ch].data() + done;
-    double* outs[2] = {outL.data(), outR.data()};
-    if (perSample)
-      h.plug->ProcessBlockPerSample(ins, outs, kBlock);
-    else
-      h.plug->ProcessBlock(ins, outs, kBlock);
-    benchmark::DoNotOptimize(outL.data());
-    benchmark::DoNotOptimize(outR.data());
-    benchmark::ClobberMemory();
-    done = done + kBlock < n ? done + kBlock : 0;
-  }
-  using benchmark::Counter;
-  state.counters["ns_per_frame"] = Counter(kBlock, Counter::kIsIterationInvariantRate | Counter::kInvert);
-  state.counters["x_realtime"] = Counter(kBlock / c.sampleRate, Counter::kIsIterationInvariantRate);
-  state.counters["reducing"] = reducing;
-  state.SetItemsProcessed(state.iterations() * kBlock);
-}
-
-// A block through the host-buffer path, in the host's precision. The inputs are the signal
-// in that precision (the float one rounded from the double one); the outputs go to buffers
-// of the same precision.
-template <typename Sample>
-void RunHostBuffers(benchmark::State& state, BenchCase c)
+// Times 512-frame blocks of the signal, in the precision of Sample (float: the signal rounded
+// to float), each processed by process(plug-in, inputs, outputs).
+template <typename Sample, typename Process>
+void TimeBlocks(benchmark::State& state, const BenchCase& c, Process process)
 {
   const std::vector<std::vector<double>> signal = MakeSignal(c.sampleRate, true);
   const double reducing = ReducingShare(c, signal);
@@ -140,7 +109,7 @@ void RunHostBuffers(benchmark::State& state, BenchCase c)
     for (size_t ch = 0; ch < 4; ++ch)
       ins[ch] = in[ch].data() + done;
     Sample* outs[2] = {outL.data(), outR.data()};
-    h.plug->ProcessBuffers(ins, 4, outs, 2, kBlock);
+    process(*h.plug, ins, outs);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
@@ -151,6 +120,26 @@ void RunHostBuffers(benchmark::State& state, BenchCase c)
   state.counters["x_realtime"] = Counter(kBlock / c.sampleRate, Counter::kIsIterationInvariantRate);
   state.counters["reducing"] = reducing;
   state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
+{
+  TimeBlocks<double>(state, c, [perSample](Hushkite& plug, double** ins, double** outs) {
+    if (perSample)
+      plug.ProcessBlockPerSample(ins, outs, kBlock);
+    else
+      plug.ProcessBlock(ins, outs, kBlock);
+  });
+}
+
+// A block through the host-buffer path, in the host's precision: the inputs are the signal
+// in that precision, the outputs go to buffers of the same precision.
+template <typename Sample>
+void RunHostBuffers(benchmark::State& state, BenchCase c)
+{
+  TimeBlocks<Sample>(state, c, [](Hushkite& plug, Sample** ins, Sample** outs) {
+    plug.ProcessBuffers(ins, 4, outs, 2, kBlock);
+  });
 }
 
 const BenchCase kCases[] = {

@@ -257,6 +257,14 @@ struct Crossover
 };
 constexpr Crossover kCrossovers[] = {{"LWR 12", 0, 0}, {"LWR 24", 0, 1}, {"LinearPhase", 1, 1}};
 
+// Both plug-ins in a channel layout, with a crossover.
+void SetLayoutAndCrossover(Pair& pair, Layout layout, const Crossover& crossover)
+{
+  pair.SetLayout(layout);
+  pair.Set(kParamXover, crossover.xover);
+  pair.Set(kParamSlope, crossover.slope);
+}
+
 // The monitoring modes: none, Delta, Cue, Bypass.
 enum EMonitor
 {
@@ -391,9 +399,7 @@ TEST(HushkiteBlockwise, InPlaceBuffersGiveTheSameOutputs)
       const double rate = 48000.0;
       const auto in = Programme(static_cast<size_t>(rate), rate);
       Pair pair(rate);
-      pair.SetLayout(layout);
-      pair.Set(kParamXover, crossover.xover);
-      pair.Set(kParamSlope, crossover.slope);
+      SetLayoutAndCrossover(pair, layout, crossover);
       pair.Set(kParamExtSC, 1);
       std::mt19937 rng(5);
       for (size_t position = 0; position < in[0].size();)
@@ -419,9 +425,7 @@ TEST(HushkiteBlockwise, SinglePrecisionMatchesThePerSampleLoop)
       {
         SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout) << ", " << crossover.name);
         Pair pair(rate);
-        pair.SetLayout(layout);
-        pair.Set(kParamXover, crossover.xover);
-        pair.Set(kParamSlope, crossover.slope);
+        SetLayoutAndCrossover(pair, layout, crossover);
         for (size_t position = 0; position < in[0].size();)
         {
           if (rng() % 4 == 0)
@@ -473,9 +477,7 @@ TEST(HushkiteBlockwise, NonFiniteBurstsRecoverAsInThePerSampleLoop)
     {
       SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout) << ", " << crossover.name);
       Pair pair(rate);
-      pair.SetLayout(layout);
-      pair.Set(kParamXover, crossover.xover);
-      pair.Set(kParamSlope, crossover.slope);
+      SetLayoutAndCrossover(pair, layout, crossover);
       pair.Set(kParamExtSC, 1);
       pair.Set(kParamXRelease, 20.0);
       std::mt19937 rng(11);
