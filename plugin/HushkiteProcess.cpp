@@ -65,11 +65,13 @@ void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLo
   r.outL = outputs[0];
   r.outR = s.stereo ? outputs[1] : outputs[0];
 
-  DetectorCarry& d = mBlockDetector;
+  // The detector's running values, and the block's results so far.
+  DetectorCarry d = mBlockDetector;
   d.meanSquare = mMeanSquare;
   d.envelope = mEnvelope;
   if (nFrames > 0)
     (this->*processSamples)(r, s, nFrames, d);
+  mBlockDetector = d;
   mMeanSquare = d.meanSquare;
   mEnvelope = d.envelope;
   mMinGain = d.minGain;
