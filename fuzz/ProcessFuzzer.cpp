@@ -18,7 +18,7 @@ using namespace reliability;
 
 namespace {
 
-constexpr int kMaxBlock = 2100; // beyond the framework's scratch passes of 1024
+constexpr int kMaxBlock = 2100; // beyond the block sizes most hosts announce
 
 // Rates the host may send, odd ones included; any other float comes from its bits.
 const float kRates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f,

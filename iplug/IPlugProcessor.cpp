@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -73,15 +74,55 @@ IPlugProcessor::IPlugProcessor(const Config& config)
   for (int i = 0; i < mMaxNOutputs; ++i)
     mOutputConnected[static_cast<size_t>(i)].store(true, std::memory_order_relaxed);
 
-  mSilence.assign(kScratchFrames, 0.0);
-  mDiscard.assign(kScratchFrames, 0.0);
-  mWideInputs.assign(static_cast<size_t>(mMaxNInputs), std::vector<double>(kScratchFrames, 0.0));
-  mWideOutputs.assign(static_cast<size_t>(mMaxNOutputs), std::vector<double>(kScratchFrames, 0.0));
-  mInputPtrs.assign(static_cast<size_t>(mMaxNInputs), nullptr);
-  mOutputPtrs.assign(static_cast<size_t>(mMaxNOutputs), nullptr);
+  const size_t nInputs = static_cast<size_t>(mMaxNInputs);
+  const size_t nOutputs = static_cast<size_t>(mMaxNOutputs);
+  mDoubleScratch.inputPtrs.assign(nInputs, nullptr);
+  mDoubleScratch.outputPtrs.assign(nOutputs, nullptr);
+  mFloatScratch.inputPtrs.assign(nInputs, nullptr);
+  mFloatScratch.outputPtrs.assign(nOutputs, nullptr);
+  mWideInputPtrs.assign(nInputs, nullptr);
+  mWideOutputPtrs.assign(nOutputs, nullptr);
+  // Until the host announces a block size; a failure to allocate this much fails construction.
+  AllocateScratch(std::max(mBlockSize, kMinScratchFrames));
 }
 
 IPlugProcessor::~IPlugProcessor() = default;
+
+void IPlugProcessor::AllocateScratch(int frames)
+{
+  const size_t length = static_cast<size_t>(frames);
+  const size_t nInputs = static_cast<size_t>(mMaxNInputs);
+  const size_t nOutputs = static_cast<size_t>(mMaxNOutputs);
+  // Everything is allocated before anything is replaced: a failure leaves the scratch whole.
+  std::vector<double> doubleSilence(length, 0.0), doubleDiscard(length, 0.0);
+  std::vector<float> floatSilence(length, 0.0f), floatDiscard(length, 0.0f);
+  std::vector<std::vector<float>> sums(nOutputs, std::vector<float>(length, 0.0f));
+  std::vector<std::vector<double>> wideInputs(nInputs, std::vector<double>(length, 0.0));
+  std::vector<std::vector<double>> wideOutputs(nOutputs, std::vector<double>(length, 0.0));
+  mDoubleScratch.silence.swap(doubleSilence);
+  mDoubleScratch.discard.swap(doubleDiscard);
+  mFloatScratch.silence.swap(floatSilence);
+  mFloatScratch.discard.swap(floatDiscard);
+  mFloatScratch.sums.swap(sums);
+  mWideInputs.swap(wideInputs);
+  mWideOutputs.swap(wideOutputs);
+  mScratchFrames = frames;
+}
+
+void IPlugProcessor::SizeScratch(int blockSize)
+{
+  const int frames = std::clamp(blockSize, kMinScratchFrames, kMaxScratchFrames);
+  if (frames == mScratchFrames)
+    return;
+  try
+  {
+    AllocateScratch(frames);
+  }
+  catch (const std::bad_alloc&)
+  {
+    // The scratch as it was still serves every block, in more passes.
+  }
+}
 
 void IPlugProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
@@ -91,6 +132,40 @@ void IPlugProcessor::ProcessBlock(double** inputs, double** outputs, int nFrames
     if (inputs[c] != outputs[c])
       std::memcpy(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(std::max(nFrames, 0)));
   }
+}
+
+void IPlugProcessor::ProcessBlock(float** inputs, float** outputs, int nFrames)
+{
+  // Pieces of the scratch's length, each a pass of the block (or of the pass) in progress.
+  const BlockPass whole = mBlockPass;
+  const int length = std::max(nFrames, 0);
+  int done = 0;
+  do
+  {
+    const int frames = std::min(mScratchFrames, length - done);
+    // Every input of the piece is widened before any output is written: the host may process
+    // in place.
+    for (size_t c = 0; c < mWideInputPtrs.size(); ++c)
+    {
+      double* wide = mWideInputs[c].data();
+      for (int i = 0; i < frames; ++i)
+        wide[i] = static_cast<double>(inputs[c][done + i]);
+      mWideInputPtrs[c] = wide;
+    }
+    for (size_t c = 0; c < mWideOutputPtrs.size(); ++c)
+      mWideOutputPtrs[c] = mWideOutputs[c].data();
+    mBlockPass.startsBlock = whole.startsBlock && done == 0;
+    mBlockPass.endsBlock = whole.endsBlock && done + frames == length;
+    ProcessBlock(mWideInputPtrs.data(), mWideOutputPtrs.data(), frames);
+    for (size_t c = 0; c < mWideOutputPtrs.size(); ++c)
+    {
+      const double* wide = mWideOutputs[c].data();
+      for (int i = 0; i < frames; ++i)
+        outputs[c][done + i] = static_cast<float>(wide[i]);
+    }
+    done += frames;
+  } while (done < length);
+  mBlockPass = whole;
 }
 
 bool IPlugProcessor::HasSidechainInput() const
@@ -133,87 +208,95 @@ void IPlugProcessor::SetChannelConnections(ERoute direction, int channelIdx, int
     flags[static_cast<size_t>(i)].store(connected, std::memory_order_relaxed);
 }
 
-void IPlugProcessor::ProcessBuffers(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames)
+template <>
+IPlugProcessor::Scratch<double>& IPlugProcessor::ScratchOf<double>()
 {
+  return mDoubleScratch;
+}
+
+template <>
+IPlugProcessor::Scratch<float>& IPlugProcessor::ScratchOf<float>()
+{
+  return mFloatScratch;
+}
+
+template <typename Sample>
+void IPlugProcessor::ProcessHostBuffers(Sample** inputs, int nInputs, Sample** outputs, int nOutputs, int nFrames,
+                                        bool accumulate)
+{
+  Scratch<Sample>& scratch = ScratchOf<Sample>();
+  const auto hostInput = [&](int c) { return inputs && c < nInputs ? inputs[c] : nullptr; };
+  const auto hostOutput = [&](int c) { return outputs && c < nOutputs ? outputs[c] : nullptr; };
+
   if (nFrames <= 0)
   {
     // A block of no frames still runs, so that the plug-in's after-block work happens; no
     // buffer is touched.
     for (int c = 0; c < mMaxNInputs; ++c)
-      mInputPtrs[static_cast<size_t>(c)] = mSilence.data();
+      scratch.inputPtrs[static_cast<size_t>(c)] = scratch.silence.data();
     for (int c = 0; c < mMaxNOutputs; ++c)
-      mOutputPtrs[static_cast<size_t>(c)] = mDiscard.data();
-    ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), 0);
+      scratch.outputPtrs[static_cast<size_t>(c)] = scratch.discard.data();
+    mBlockPass = BlockPass();
+    ProcessBlock(scratch.inputPtrs.data(), scratch.outputPtrs.data(), 0);
     return;
   }
 
   bool allPresent = true;
   for (int c = 0; c < mMaxNInputs; ++c)
-    allPresent = allPresent && inputs && c < nInputs && inputs[c];
+    allPresent = allPresent && hostInput(c);
   for (int c = 0; c < mMaxNOutputs; ++c)
-    allPresent = allPresent && outputs && c < nOutputs && outputs[c];
+    allPresent = allPresent && hostOutput(c);
 
-  // Every buffer given: the host's pointers go straight through, whatever the length.
-  const int pass = allPresent ? nFrames : kScratchFrames;
-  for (int done = 0; done < nFrames; done += pass)
+  // With every buffer given, and not accumulating, the host's pointers go straight through:
+  // the block is one call, whatever its length. Otherwise missing channels read the silence
+  // and write to the discard, and accumulated outputs go to the sums first: the block is taken
+  // in passes of the scratch's length. Passes, rather than scratch that grows or scratch with
+  // headroom: hosts send blocks longer than they announce, of any length, and no scratch sized
+  // in advance covers every length without allocating on the audio thread. The scratch is
+  // sized from the announced block size, so that the usual block is one pass; the plug-in
+  // learns from GetBlockPass which pass starts and which ends a block, and keeps the work of
+  // a block's start and end (its meters, its deferred designs) to those.
+  const int passFrames = allPresent && !accumulate ? nFrames : mScratchFrames;
+  for (int done = 0; done < nFrames; done += passFrames)
   {
-    const int frames = std::min(pass, nFrames - done);
+    const int frames = std::min(passFrames, nFrames - done);
     for (int c = 0; c < mMaxNInputs; ++c)
     {
-      double* host = inputs && c < nInputs ? inputs[c] : nullptr;
-      mInputPtrs[static_cast<size_t>(c)] = host ? host + done : mSilence.data();
+      Sample* host = hostInput(c);
+      scratch.inputPtrs[static_cast<size_t>(c)] = host ? host + done : scratch.silence.data();
     }
     for (int c = 0; c < mMaxNOutputs; ++c)
     {
-      double* host = outputs && c < nOutputs ? outputs[c] : nullptr;
-      mOutputPtrs[static_cast<size_t>(c)] = host ? host + done : mDiscard.data();
+      Sample* host = hostOutput(c);
+      Sample* target = !host ? scratch.discard.data() : accumulate ? scratch.sums[static_cast<size_t>(c)].data() : host + done;
+      scratch.outputPtrs[static_cast<size_t>(c)] = target;
     }
-    ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), frames);
+    mBlockPass.startsBlock = done == 0;
+    mBlockPass.endsBlock = done + frames == nFrames;
+    ProcessBlock(scratch.inputPtrs.data(), scratch.outputPtrs.data(), frames);
+
+    for (int c = 0; accumulate && c < mMaxNOutputs; ++c)
+    {
+      Sample* host = hostOutput(c);
+      if (!host)
+        continue;
+      const Sample* sum = scratch.sums[static_cast<size_t>(c)].data();
+      for (int i = 0; i < frames; ++i)
+        host[done + i] += sum[i];
+    }
   }
+  mBlockPass = BlockPass();
+}
+
+void IPlugProcessor::ProcessBuffers(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames)
+{
+  ProcessHostBuffers(inputs, nInputs, outputs, nOutputs, nFrames, false);
 }
 
 void IPlugProcessor::ProcessBuffers(float** inputs, int nInputs, float** outputs, int nOutputs, int nFrames,
                                     bool accumulate)
 {
-  if (nFrames <= 0)
-  {
-    ProcessBuffers(static_cast<double**>(nullptr), 0, static_cast<double**>(nullptr), 0, 0);
-    return;
-  }
-  for (int done = 0; done < nFrames; done += kScratchFrames)
-  {
-    const int frames = std::min(kScratchFrames, nFrames - done);
-    for (int c = 0; c < mMaxNInputs; ++c)
-    {
-      const float* host = inputs && c < nInputs ? inputs[c] : nullptr;
-      double* wide = mWideInputs[static_cast<size_t>(c)].data();
-      if (host)
-      {
-        for (int i = 0; i < frames; ++i)
-          wide[i] = static_cast<double>(host[done + i]);
-      }
-      else
-        std::fill(wide, wide + frames, 0.0);
-      mInputPtrs[static_cast<size_t>(c)] = wide;
-    }
-    for (int c = 0; c < mMaxNOutputs; ++c)
-      mOutputPtrs[static_cast<size_t>(c)] = mWideOutputs[static_cast<size_t>(c)].data();
-
-    ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), frames);
-
-    for (int c = 0; c < mMaxNOutputs && outputs && c < nOutputs; ++c)
-    {
-      float* host = outputs[c];
-      if (!host)
-        continue;
-      const double* wide = mWideOutputs[static_cast<size_t>(c)].data();
-      for (int i = 0; i < frames; ++i)
-      {
-        const float value = static_cast<float>(wide[i]);
-        host[done + i] = accumulate ? host[done + i] + value : value;
-      }
-    }
-  }
+  ProcessHostBuffers(inputs, nInputs, outputs, nOutputs, nFrames, accumulate);
 }
 
 } // namespace iplug

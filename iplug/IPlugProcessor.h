@@ -28,19 +28,35 @@ std::vector<IOConfig> ParseChannelIOStr(const char* channelIOStr);
 class IPlugProcessor
 {
 public:
-  // Frames per pass when the host's buffers must be converted or padded; longer blocks are
-  // processed in passes of this length, so nothing is allocated on the audio thread.
-  static constexpr int kScratchFrames = 1024;
+  // Frames the scratch holds at least, and at most however large a block size the host
+  // announces: a longer block that needs the scratch is taken in passes of this length.
+  static constexpr int kMinScratchFrames = 1024;
+  static constexpr int kMaxScratchFrames = 16384;
+
+  // Where the ProcessBlock call in progress lies within the host's block. A host block is one
+  // call unless the framework has to take it in passes (see ProcessBuffers); then only the
+  // first pass starts the block and only the last one ends it.
+  struct BlockPass
+  {
+    bool startsBlock = true;
+    bool endsBlock = true;
+  };
 
   explicit IPlugProcessor(const Config& config);
   virtual ~IPlugProcessor();
   IPlugProcessor(const IPlugProcessor&) = delete;
   IPlugProcessor& operator=(const IPlugProcessor&) = delete;
 
-  // Audio thread: one block. inputs has MaxNChannels(kInput) and outputs MaxNChannels(kOutput)
-  // channel pointers, each with at least nFrames samples. Must not allocate, lock or block.
-  // The default copies the inputs to the outputs.
+  // Audio thread: one block, or one pass of a block (GetBlockPass). inputs has
+  // MaxNChannels(kInput) and outputs MaxNChannels(kOutput) channel pointers, each with at least
+  // nFrames samples. Must not allocate, lock or block. The default copies the inputs to the
+  // outputs.
   virtual void ProcessBlock(double** inputs, double** outputs, int nFrames);
+  // Audio thread: the same for single-precision buffers. The default widens them to double in
+  // the scratch, in passes of its length, and calls the double-precision ProcessBlock; a
+  // plug-in that computes in single precision overrides it to read and write the host's
+  // buffers as they are.
+  virtual void ProcessBlock(float** inputs, float** outputs, int nFrames);
   // Dispatcher thread, while processing is stopped: the sample rate or block size changed.
   virtual void OnReset() {}
   // Dispatcher thread: the host switched processing on (true) or off (false).
@@ -51,9 +67,17 @@ public:
   int GetLatency() const { return mLatency; }
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
-  // Dispatcher thread, while processing is stopped.
+  // Dispatcher thread, while processing is stopped (AAX: SetBlockSize also on the audio thread,
+  // before a longer block). Neither allocates; the scratch is sized by SizeScratch.
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   void SetBlockSize(int blockSize) { mBlockSize = blockSize; }
+  // Dispatcher thread (AAX: the host's thread at initialisation), while processing is stopped,
+  // never the audio thread: sizes the scratch for blocks of blockSize frames, within
+  // kMinScratchFrames .. kMaxScratchFrames. Allocates; if that fails the scratch stays as it
+  // was, and longer blocks are taken in more passes.
+  void SizeScratch(int blockSize);
+  // Frames the scratch holds: the longest pass.
+  int GetScratchFrames() const { return mScratchFrames; }
 
   // Channel layout.
   int MaxNChannels(ERoute direction) const { return direction == kInput ? mMaxNInputs : mMaxNOutputs; }
@@ -71,14 +95,35 @@ public:
   // Dispatcher thread: marks n channels from channelIdx on as connected or not.
   void SetChannelConnections(ERoute direction, int channelIdx, int n, bool connected);
 
-  // Audio thread: runs ProcessBlock over the host's buffers. A channel the host gives no
-  // buffer for reads silence and writes nowhere. Single-precision buffers are widened to double
-  // and back; with `accumulate` the result is added to the output buffers, as the old
-  // accumulating VST2 call asks.
+  // Audio thread: runs one host block through ProcessBlock of the buffers' precision. A channel
+  // the host gives no buffer for reads silence and writes nowhere; with `accumulate` the result
+  // is added to the output buffers, as the old accumulating VST2 call asks. Allocates nothing.
   void ProcessBuffers(double** inputs, int nInputs, double** outputs, int nOutputs, int nFrames);
   void ProcessBuffers(float** inputs, int nInputs, float** outputs, int nOutputs, int nFrames, bool accumulate = false);
 
+protected:
+  // Audio thread, inside ProcessBlock: where this call lies within the host's block. Outside
+  // a pass of ProcessBuffers (a direct call) every call is a whole block.
+  const BlockPass& GetBlockPass() const { return mBlockPass; }
+
 private:
+  // The scratch of one precision, and the channel pointers handed to ProcessBlock.
+  template <typename Sample>
+  struct Scratch
+  {
+    std::vector<Sample> silence;          // read for a channel the host gives no buffer for
+    std::vector<Sample> discard;          // written for an output the host gives no buffer for
+    std::vector<std::vector<Sample>> sums; // per output, what an accumulating call adds
+    std::vector<Sample*> inputPtrs;
+    std::vector<Sample*> outputPtrs;
+  };
+  template <typename Sample>
+  Scratch<Sample>& ScratchOf();
+  // Sizes the scratch for `frames` frames; throws std::bad_alloc, leaving it as it was.
+  void AllocateScratch(int frames);
+  template <typename Sample>
+  void ProcessHostBuffers(Sample** inputs, int nInputs, Sample** outputs, int nOutputs, int nFrames, bool accumulate);
+
   double mSampleRate = 44100.0;
   int mBlockSize = 1024;
   int mLatency = 0;
@@ -89,13 +134,18 @@ private:
   std::unique_ptr<std::atomic<bool>[]> mInputConnected;
   std::unique_ptr<std::atomic<bool>[]> mOutputConnected;
 
-  // Scratch, sized once at construction. Read and written on the audio thread only.
-  std::vector<double> mSilence;
-  std::vector<double> mDiscard;
+  // Scratch of mScratchFrames frames per channel: sized by SizeScratch while processing is
+  // stopped, read and written on the audio thread only.
+  int mScratchFrames = 0;
+  Scratch<double> mDoubleScratch;
+  Scratch<float> mFloatScratch;
+  // The default single-precision ProcessBlock: the buffers widened to double.
   std::vector<std::vector<double>> mWideInputs;
   std::vector<std::vector<double>> mWideOutputs;
-  std::vector<double*> mInputPtrs;
-  std::vector<double*> mOutputPtrs;
+  std::vector<double*> mWideInputPtrs;
+  std::vector<double*> mWideOutputPtrs;
+  // Audio thread only: the pass in progress.
+  BlockPass mBlockPass;
 };
 
 } // namespace iplug

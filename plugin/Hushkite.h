@@ -61,12 +61,18 @@ public:
   // mode and without consuming the fresh meters. Must not block.
   void ShowProcessingInEditor() override;
 
-  // Audio thread: de-esses one block. Allocates nothing and takes no lock.
+  // Audio thread: de-esses one block, or one pass of a block that the framework takes in
+  // passes. Allocates nothing and takes no lock.
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  // Audio thread: the same for a single-precision block, read and written as it is, without
+  // widening to double: the results are those of the same block in double precision, rounded
+  // to float. Allocates nothing and takes no lock.
+  void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
   // The same block through the straightforward per-sample loop, which gives the same results
-  // bit for bit. Kept as the reference that tests and benchmarks hold ProcessBlock against;
-  // allocates nothing and takes no lock.
+  // bit for bit. Kept as the reference that tests and benchmarks hold ProcessBlock against, in
+  // both precisions; allocates nothing and takes no lock.
   void ProcessBlockPerSample(double** inputs, double** outputs, int nFrames);
+  void ProcessBlockPerSample(float** inputs, float** outputs, int nFrames);
   // Dispatcher thread (AAX: also the audio thread, before a longer block), while no block
   // runs: adapts everything to the sample rate. May allocate when a delay line grows.
   void OnReset() override;
@@ -92,16 +98,26 @@ private:
   // The latest block's values to the four tagged indicator controls.
   void ShowMeters(iplug::igraphics::IGraphics& graphics);
   void LayoutEditor(iplug::igraphics::IGraphics* graphics);
-  // Audio thread, must not allocate or lock: the frame of a block around a loop over its
-  // samples (nFrames > 0), which reads the routed inputs, writes the outputs and updates the
-  // detector values.
-  using SampleLoop = void (Hushkite::*)(const BlockRouting&, const BlockSettings&, int, DetectorCarry&);
-  void RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples);
-  void ProcessSamplesPerSample(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  // Audio thread, must not allocate or lock: the frame of a block (or of a pass of it) around
+  // a loop over its samples (nFrames > 0), which reads the routed inputs, writes the outputs
+  // and updates the detector values, in the host's precision.
+  template <typename Sample>
+  using SampleLoop = void (Hushkite::*)(const BlockRouting<Sample>&, const BlockSettings&, int, DetectorCarry&);
+  template <typename Sample>
+  void RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLoop<Sample> processSamples);
+  // Audio thread: the start of a block, before its first pass (hand-overs, connections,
+  // settings, the detector's block start), and its end, after its last pass (meters, the
+  // deferred FIR redesign).
+  void StartBlock();
+  void EndBlock();
+  template <typename Sample>
+  void ProcessSamplesPerSample(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
   // The block-wise loop (audio thread, must not allocate or lock): the block in runs of
   // frames, each step over a whole run at a time.
-  void ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
-  void ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
+  template <typename Sample>
+  void ProcessSamplesBlockwise(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
+  template <typename Sample>
+  void ProcessChunk(const BlockRouting<Sample>& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
   // Band split of a run of n frames: from the run's inputs and mChunk's M-delayed inputs into
   // mChunk's band arrays, which the returned pointers name (in mono the left ones twice).
   ChunkBands ChunkBandArrays(bool stereo);
@@ -198,6 +214,12 @@ private:
   bool mBandSplitPoisoned = false;
   // Audio thread: how many of the FIR's lines the last block fed (0 with the IIR split).
   int32_t mFIRLinesInUse = 0;
+
+  // Audio thread: the block in progress, from its first pass to its last: the settings read
+  // at its start, the detector's results so far and the frames so far.
+  BlockSettings mBlockSettings{};
+  DetectorCarry mBlockDetector{};
+  int mBlockFrames = 0;
 
   // Audio thread: the per-sample signals of the block-wise processing.
   HushkiteChunkBuffers mChunk;

@@ -4,21 +4,23 @@
 
 #include <cstdint>
 
-// The host's buffers for the block, after the routing of mono, stereo and the sidechain.
-// In mono inR and outR are channel 0 again; without a sidechain scL and scR are the main
-// inputs. Any of the input buffers may be the same memory as an output buffer.
+// The host's buffers for the block (or for a pass of it), in the host's precision, after the
+// routing of mono, stereo and the sidechain. In mono inR and outR are channel 0 again;
+// without a sidechain scL and scR are the main inputs. Any of the input buffers may be the
+// same memory as an output buffer.
+template <typename Sample>
 struct BlockRouting
 {
-  const double* inL;
-  const double* inR;
-  const double* scL;
-  const double* scR;
-  double* outL;
-  double* outR;
+  const Sample* inL;
+  const Sample* inR;
+  const Sample* scL;
+  const Sample* scR;
+  Sample* outL;
+  Sample* outR;
 };
 
-// The settings of one block, read once at its start. A parameter change reaches processing
-// at the next block.
+// The settings of one block, read once at its start (also when the block comes in passes). A
+// parameter change reaches processing at the next block.
 struct BlockSettings
 {
   bool stereo;

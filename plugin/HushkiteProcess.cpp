@@ -1,36 +1,93 @@
 // Block processing: the frame of a block (denormal guard, routing, settings, meters after the
-// block, the deferred FIR redesign) around the loop that computes its samples.
+// block, the deferred FIR redesign) around the loop that computes its samples, in either
+// precision of the host's buffers.
 
 #include <math.h>
 
 #include "plugin/DenormalGuard.h"
 #include "plugin/Hushkite.h"
 
+namespace {
+
+#if defined(HUSHKITE_PER_SAMPLE_MODULE)
+// Only in the module that the whole-file benchmark builds to time the per-sample loop
+// through a host (bench/CMakeLists.txt).
+constexpr bool kPerSampleModule = true;
+#else
+constexpr bool kPerSampleModule = false;
+#endif
+
+} // namespace
+
 void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-#if defined(HUSHKITE_PER_SAMPLE_MODULE)
-  // Only in the module that the whole-file benchmark builds to time the per-sample loop
-  // through a host (bench/CMakeLists.txt).
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
-#else
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesBlockwise);
-#endif
+  RunBlock(inputs, outputs, nFrames,
+           kPerSampleModule ? &Hushkite::ProcessSamplesPerSample<double> : &Hushkite::ProcessSamplesBlockwise<double>);
+}
+
+void Hushkite::ProcessBlock(float** inputs, float** outputs, int nFrames)
+{
+  RunBlock(inputs, outputs, nFrames,
+           kPerSampleModule ? &Hushkite::ProcessSamplesPerSample<float> : &Hushkite::ProcessSamplesBlockwise<float>);
 }
 
 void Hushkite::ProcessBlockPerSample(double** inputs, double** outputs, int nFrames)
 {
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample);
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample<double>);
 }
 
-void Hushkite::RunBlock(double** inputs, double** outputs, int nFrames, SampleLoop processSamples)
+void Hushkite::ProcessBlockPerSample(float** inputs, float** outputs, int nFrames)
+{
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample<float>);
+}
+
+template <typename Sample>
+void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLoop<Sample> processSamples)
 {
   DenormalGuard denormalGuard;
 
+  // A block that the framework hands over in passes is still one block: its start comes
+  // before the first pass and its end after the last (iplug::IPlugProcessor::ProcessBuffers).
+  const BlockPass pass = GetBlockPass();
+  if (pass.startsBlock)
+    StartBlock();
+
+  // The routing of the block's connections, over this call's buffers.
+  const BlockSettings& s = mBlockSettings;
+  BlockRouting<Sample> r;
+  r.inL = inputs[0];
+  r.inR = s.stereo ? inputs[1] : inputs[0];
+  r.scL = mSidechainLConnected ? inputs[2] : inputs[0];
+  if (s.stereo)
+    r.scR = mSidechainLConnected ? (mSidechainRConnected ? inputs[3] : inputs[2]) : inputs[1];
+  else
+    r.scR = mSidechainLConnected ? inputs[2] : inputs[0];
+  r.outL = outputs[0];
+  r.outR = s.stereo ? outputs[1] : outputs[0];
+
+  // The detector's running values, and the block's results so far.
+  DetectorCarry d = mBlockDetector;
+  d.meanSquare = mMeanSquare;
+  d.envelope = mEnvelope;
+  if (nFrames > 0)
+    (this->*processSamples)(r, s, nFrames, d);
+  mBlockDetector = d;
+  mMeanSquare = d.meanSquare;
+  mEnvelope = d.envelope;
+  mMinGain = d.minGain;
+  mBlockFrames += nFrames;
+
+  if (pass.endsBlock)
+    EndBlock();
+}
+
+void Hushkite::StartBlock()
+{
   // Hand-overs from the parameter threads: new biquad coefficients before the first sample.
   if (mBiquadsNeedRedesign.Take(false))
     DesignBiquads();
 
-  // Connections and routing, fixed for the block.
+  // Connections, fixed for the block.
   const bool stereo = IsChannelConnected(iplug::kOutput, 1);
   mStereo.Store(stereo);
   mSidechainLConnected = IsChannelConnected(iplug::kInput, 2);
@@ -38,18 +95,7 @@ void Hushkite::RunBlock(double** inputs, double** outputs, int nFrames, SampleLo
   if (!stereo)
     mMode.Store(kModeNormal);
 
-  BlockRouting r;
-  r.inL = inputs[0];
-  r.inR = stereo ? inputs[1] : inputs[0];
-  r.scL = mSidechainLConnected ? inputs[2] : inputs[0];
-  if (stereo)
-    r.scR = mSidechainLConnected ? (mSidechainRConnected ? inputs[3] : inputs[2]) : inputs[1];
-  else
-    r.scR = mSidechainLConnected ? inputs[2] : inputs[0];
-  r.outL = outputs[0];
-  r.outR = stereo ? outputs[1] : outputs[0];
-
-  BlockSettings s;
+  BlockSettings& s = mBlockSettings;
   s.stereo = stereo;
   s.linearPhase = mLinearPhase.Load();
   s.slope24 = mSlope24.Load();
@@ -76,19 +122,15 @@ void Hushkite::RunBlock(double** inputs, double** outputs, int nFrames, SampleLo
   }
 
   // Block start of the detector.
-  DetectorCarry d;
-  d.minGain = 1.0f;
-  d.reductionActive = 0;
-  d.floorReached = 0;
-  d.meanSquare = mMeanSquare;
-  d.envelope = mEnvelope;
+  mBlockDetector.minGain = 1.0f;
+  mBlockDetector.reductionActive = 0;
+  mBlockDetector.floorReached = 0;
+  mBlockFrames = 0;
+}
 
-  if (nFrames > 0)
-    (this->*processSamples)(r, s, nFrames, d);
-
-  mMeanSquare = d.meanSquare;
-  mEnvelope = d.envelope;
-  mMinGain = d.minGain;
+void Hushkite::EndBlock()
+{
+  const DetectorCarry& d = mBlockDetector;
   mReductionActive.Store(d.reductionActive);
   mFloorReached.Store(d.floorReached);
 
@@ -102,7 +144,7 @@ void Hushkite::RunBlock(double** inputs, double** outputs, int nFrames, SampleLo
   }
   else
   {
-    mPeakHoldCount -= static_cast<float>(nFrames);
+    mPeakHoldCount -= static_cast<float>(mBlockFrames);
     if (mPeakHoldCount <= 0.0f)
     {
       mPeakHoldCount = 0.0f;

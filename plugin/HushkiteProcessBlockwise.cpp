@@ -5,6 +5,10 @@
 // per-sample order of its own operations, so the results are those of the per-sample loop
 // (HushkiteProcessPerSample.cpp) bit for bit; tests/plugin/BlockwiseEquivalenceTest.cpp
 // holds the two against each other.
+//
+// Single-precision host buffers are read and written where they are, in place of the
+// conversions from and to double; those are exact for float samples, so a float block gives
+// the double-precision results rounded to float.
 
 #include <algorithm>
 #include <initializer_list>
@@ -23,8 +27,8 @@ struct Converted
   const float* samples;
 };
 
-// Converts frames offset .. offset + n - 1 of a host buffer to single precision in `out`,
-// unless one of `done` is the same buffer; returns where the samples are.
+// Converts frames offset .. offset + n - 1 of a double-precision host buffer to single
+// precision in `out`, unless one of `done` is the same buffer; returns where the samples are.
 const float* ToFloat(const double* host, int offset, int n, float* out, std::initializer_list<Converted> done)
 {
   for (const Converted& c : done)
@@ -35,34 +39,52 @@ const float* ToFloat(const double* host, int offset, int n, float* out, std::ini
   return out;
 }
 
-void ToDouble(const float* in, int n, double* out)
+// The run's inputs in single precision. Double-precision buffers are converted into the
+// chunk's arrays (a routed input that is another one again, in mono or without a sidechain,
+// once); single-precision buffers are read where they are.
+ChunkInputs RunInputs(const BlockRouting<double>& r, int offset, int n, HushkiteChunkBuffers& b)
+{
+  ChunkInputs in;
+  in.inL = ToFloat(r.inL, offset, n, b.inL, {});
+  in.inR = ToFloat(r.inR, offset, n, b.inR, {{r.inL, in.inL}});
+  in.scL = ToFloat(r.scL, offset, n, b.scL, {{r.inL, in.inL}, {r.inR, in.inR}});
+  in.scR = ToFloat(r.scR, offset, n, b.scR, {{r.inL, in.inL}, {r.inR, in.inR}, {r.scL, in.scL}});
+  return in;
+}
+
+ChunkInputs RunInputs(const BlockRouting<float>& r, int offset, int /*n*/, HushkiteChunkBuffers& /*b*/)
+{
+  return {r.inL + offset, r.inR + offset, r.scL + offset, r.scR + offset};
+}
+
+// Writes n output samples to a host buffer, widened to its precision.
+template <typename Sample>
+void WriteOutput(const float* in, int n, Sample* out)
 {
   for (int k = 0; k < n; ++k)
-    out[k] = static_cast<double>(in[k]);
+    out[k] = static_cast<Sample>(in[k]);
 }
 
 } // namespace
 
 // Audio thread: must not allocate or lock.
-void Hushkite::ProcessSamplesBlockwise(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d)
+template <typename Sample>
+void Hushkite::ProcessSamplesBlockwise(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames,
+                                       DetectorCarry& d)
 {
   for (int offset = 0; offset < nFrames; offset += HushkiteChunkBuffers::kFrames)
     ProcessChunk(r, s, offset, std::min(HushkiteChunkBuffers::kFrames, nFrames - offset), d);
 }
 
 // Audio thread: must not allocate or lock.
-void Hushkite::ProcessChunk(const BlockRouting& r, const BlockSettings& s, int offset, int n, DetectorCarry& d)
+template <typename Sample>
+void Hushkite::ProcessChunk(const BlockRouting<Sample>& r, const BlockSettings& s, int offset, int n, DetectorCarry& d)
 {
   HushkiteChunkBuffers& b = mChunk;
 
   // Every input of the run is read before any output is written, so a host may process in
-  // place (an output buffer that is also an input buffer). A routed input that is another
-  // one again (mono, no sidechain) is converted once.
-  ChunkInputs in;
-  in.inL = ToFloat(r.inL, offset, n, b.inL, {});
-  in.inR = ToFloat(r.inR, offset, n, b.inR, {{r.inL, in.inL}});
-  in.scL = ToFloat(r.scL, offset, n, b.scL, {{r.inL, in.inL}, {r.inR, in.inR}});
-  in.scR = ToFloat(r.scR, offset, n, b.scR, {{r.inL, in.inL}, {r.inR, in.inR}, {r.scL, in.scL}});
+  // place (an output buffer that is also an input buffer).
+  const ChunkInputs in = RunInputs(r, offset, n, b);
 
   // Input delay by the FIR's group delay M, in every mode.
   {
@@ -98,6 +120,11 @@ void Hushkite::ProcessChunk(const BlockRouting& r, const BlockSettings& s, int o
 
   // Left, then right: in mono both are output 0 and the right value, equal to the left one,
   // is written last.
-  ToDouble(b.outL, n, r.outL + offset);
-  ToDouble(b.outR, n, r.outR + offset);
+  WriteOutput(b.outL, n, r.outL + offset);
+  WriteOutput(b.outR, n, r.outR + offset);
 }
+
+template void Hushkite::ProcessSamplesBlockwise<double>(const BlockRouting<double>&, const BlockSettings&, int,
+                                                        DetectorCarry&);
+template void Hushkite::ProcessSamplesBlockwise<float>(const BlockRouting<float>&, const BlockSettings&, int,
+                                                       DetectorCarry&);

@@ -1,6 +1,7 @@
 // The straightforward per-sample loop of block processing: every step of one sample, then the
-// next sample. ProcessBlock computes the same results block-wise (HushkiteProcessFast.cpp);
-// this loop stays as the reference that tests and benchmarks hold it against.
+// next sample, reading and writing the host's buffers in their precision. ProcessBlock
+// computes the same results block-wise (HushkiteProcessBlockwise.cpp); this loop stays as the
+// reference that tests and benchmarks hold it against.
 
 #include <math.h>
 
@@ -16,7 +17,9 @@ bool IsFinite(float x)
 } // namespace
 
 // Audio thread: must not allocate or lock.
-void Hushkite::ProcessSamplesPerSample(const BlockRouting& r, const BlockSettings& s, int nFrames, DetectorCarry& d)
+template <typename Sample>
+void Hushkite::ProcessSamplesPerSample(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames,
+                                       DetectorCarry& d)
 {
   float minGain = d.minGain;
   int32_t reductionActive = d.reductionActive;
@@ -305,10 +308,9 @@ void Hushkite::ProcessSamplesPerSample(const BlockRouting& r, const BlockSetting
       floorReached = 0;
     }
 
-    r.outL[i] = static_cast<double>(outL);
-    r.outR[i] = static_cast<double>(outR);
+    r.outL[i] = static_cast<Sample>(outL);
+    r.outR[i] = static_cast<Sample>(outR);
   }
-
 
   d.meanSquare = meanSquare;
   d.envelope = envelope;
@@ -316,3 +318,8 @@ void Hushkite::ProcessSamplesPerSample(const BlockRouting& r, const BlockSetting
   d.reductionActive = reductionActive;
   d.floorReached = floorReached;
 }
+
+template void Hushkite::ProcessSamplesPerSample<double>(const BlockRouting<double>&, const BlockSettings&, int,
+                                                        DetectorCarry&);
+template void Hushkite::ProcessSamplesPerSample<float>(const BlockRouting<float>&, const BlockSettings&, int,
+                                                       DetectorCarry&);

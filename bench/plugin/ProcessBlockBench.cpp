@@ -1,5 +1,8 @@
 // The cost of Hushkite::ProcessBlock in 512-frame blocks, beside the straightforward
-// per-sample loop (ProcessBlockPerSample) measured in the same run.
+// per-sample loop (ProcessBlockPerSample) measured in the same run; and the cost of a block
+// as a host sees it, in double and in single precision side by side, through the processor's
+// entry points for the host's buffers (iplug::IPlugProcessor::ProcessBuffers, which the VST2
+// process callbacks call).
 //
 // Counters: "ns_per_frame" is the time per frame (shown in seconds with an SI prefix: 12.3n
 // is 12.3 ns per frame, of two channels in stereo), "x_realtime" how many times faster than
@@ -86,24 +89,27 @@ double ReducingShare(const BenchCase& c, const std::vector<std::vector<double>>&
   return static_cast<double>(reducing) / blocks;
 }
 
-void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
+// Times 512-frame blocks of the signal, in the precision of Sample (float: the signal rounded
+// to float), each processed by process(plug-in, inputs, outputs).
+template <typename Sample, typename Process>
+void TimeBlocks(benchmark::State& state, const BenchCase& c, Process process)
 {
-  std::vector<std::vector<double>> in = MakeSignal(c.sampleRate, true);
-  const double reducing = ReducingShare(c, in);
+  const std::vector<std::vector<double>> signal = MakeSignal(c.sampleRate, true);
+  const double reducing = ReducingShare(c, signal);
+  std::vector<std::vector<Sample>> in(4);
+  for (size_t ch = 0; ch < 4; ++ch)
+    in[ch].assign(signal[ch].begin(), signal[ch].end());
   HushkiteHarness h = MakePlugin(c);
-  std::vector<double> outL(kBlock), outR(kBlock);
+  std::vector<Sample> outL(kBlock), outR(kBlock);
   const size_t n = in[0].size();
   size_t done = 0;
   for (auto _ : state)
   {
-    double* ins[4];
-    for (int ch = 0; ch < 4; ++ch)
+    Sample* ins[4];
+    for (size_t ch = 0; ch < 4; ++ch)
       ins[ch] = in[ch].data() + done;
-    double* outs[2] = {outL.data(), outR.data()};
-    if (perSample)
-      h.plug->ProcessBlockPerSample(ins, outs, kBlock);
-    else
-      h.plug->ProcessBlock(ins, outs, kBlock);
+    Sample* outs[2] = {outL.data(), outR.data()};
+    process(*h.plug, ins, outs);
     benchmark::DoNotOptimize(outL.data());
     benchmark::DoNotOptimize(outR.data());
     benchmark::ClobberMemory();
@@ -114,6 +120,26 @@ void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
   state.counters["x_realtime"] = Counter(kBlock / c.sampleRate, Counter::kIsIterationInvariantRate);
   state.counters["reducing"] = reducing;
   state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
+{
+  TimeBlocks<double>(state, c, [perSample](Hushkite& plug, double** ins, double** outs) {
+    if (perSample)
+      plug.ProcessBlockPerSample(ins, outs, kBlock);
+    else
+      plug.ProcessBlock(ins, outs, kBlock);
+  });
+}
+
+// A block through the host-buffer path, in the host's precision: the inputs are the signal
+// in that precision, the outputs go to buffers of the same precision.
+template <typename Sample>
+void RunHostBuffers(benchmark::State& state, BenchCase c)
+{
+  TimeBlocks<Sample>(state, c, [](Hushkite& plug, Sample** ins, Sample** outs) {
+    plug.ProcessBuffers(ins, 4, outs, 2, kBlock);
+  });
 }
 
 const BenchCase kCases[] = {
@@ -127,7 +153,15 @@ const BenchCase kCases[] = {
   {"LinearPhase_SplitBand_StereoSC_48k", Layout::kStereoStereoSC, true, 48000.0},
 };
 
+// The cases that compare the host's two precisions.
+const BenchCase kPrecisionCases[] = {
+  {"LWR24_SplitBand_Stereo_48k", Layout::kStereo, false, 48000.0},
+  {"LinearPhase_SplitBand_Stereo_48k", Layout::kStereo, true, 48000.0},
+  {"LinearPhase_SplitBand_Stereo_96k", Layout::kStereo, true, 96000.0},
+};
+
 // Each case twice, one after the other: the block-wise ProcessBlock, then the per-sample loop.
+// Then the host's path in double and in single precision, one after the other.
 const bool kRegistered = [] {
   for (const BenchCase& c : kCases)
   {
@@ -135,6 +169,13 @@ const bool kRegistered = [] {
                                  [c](benchmark::State& s) { RunProcessBlock(s, c, false); });
     benchmark::RegisterBenchmark((std::string(c.name) + "/PerSample").c_str(),
                                  [c](benchmark::State& s) { RunProcessBlock(s, c, true); });
+  }
+  for (const BenchCase& c : kPrecisionCases)
+  {
+    benchmark::RegisterBenchmark((std::string("Host_") + c.name + "/double").c_str(),
+                                 [c](benchmark::State& s) { RunHostBuffers<double>(s, c); });
+    benchmark::RegisterBenchmark((std::string("Host_") + c.name + "/float").c_str(),
+                                 [c](benchmark::State& s) { RunHostBuffers<float>(s, c); });
   }
   return true;
 }();

@@ -73,6 +73,9 @@ AAX_Result IPlugAAX::Initialize(const AAX_InitContext* context)
   SetChannelConnections(kOutput, 0, MaxNChannels(kOutput), false);
   SetChannelConnections(kOutput, 0, context->nMainOutputs, true);
   SetSampleRate(context->sampleRate);
+  // The scratch for renders of the block size reached so far (renders longer than it raise it
+  // on the audio thread, where the scratch does not grow: they are taken in passes).
+  SizeScratch(GetBlockSize());
   try
   {
     OnReset();

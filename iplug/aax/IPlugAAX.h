@@ -32,7 +32,8 @@ public:
   // Host thread, while not rendering: refuses a missing context or controller, a sample rate
   // that is not a positive finite number and a layout that is no variant. Then connects the
   // layout's channels (the sidechain waits for a render that carries one), stores the sample
-  // rate and calls OnReset. OnActivate is never called.
+  // rate, sizes the scratch for the block size reached so far and calls OnReset. OnActivate is
+  // never called.
   AAX_Result Initialize(const AAX_InitContext* context) override;
   // Host thread, while not rendering: renders are refused until the next Initialize.
   AAX_Result Uninitialize() override;
@@ -57,6 +58,7 @@ public:
   // Audio thread: must not allocate, lock or block, except that a block longer than the block
   // size first sets the new block size and calls OnReset, which may allocate. Main inputs and
   // outputs go to channels 0..n-1; the sidechain, when the record carries one, to its channel.
+  // Every render is one block of the processing, however long.
   AAX_Result RenderAudio(const AAX_RenderInfo* info) override;
 
   // User-interface thread: polls the idle timer. Must not block.

@@ -209,6 +209,8 @@ intptr_t IPlugVST2::Dispatch(int32_t opcode, int32_t index, intptr_t value, void
       if (value > 0 && value <= INT32_MAX)
       {
         SetBlockSize(static_cast<int>(value));
+        // Here, not on the audio thread: the scratch for blocks of the announced size.
+        SizeScratch(static_cast<int>(value));
         OnReset();
       }
       return 0;

@@ -1,11 +1,15 @@
 // The Hushkite object behind the AAX parameter object, linked statically so that the test can
-// see what a host cannot: which object it holds, the block size and the channel connections.
+// see what a host cannot: which object it holds, the block size, the channel connections and
+// the meters.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "plugin/Hushkite.h"
+#include "plugin/HushkiteHarness.h"
 #include "support/AAXTestHost.h"
 
 using iplug::kInput;
@@ -82,5 +86,78 @@ TEST(HushkiteAAXObject, BlockSizeGrowsAndSidechainFollowsTheRecord)
       EXPECT_EQ(created.plug->IsChannelConnected(kInput, 1), channels == 2);
       EXPECT_EQ(created.plug->IsChannelConnected(kOutput, 1), channels == 2);
     }
+  }
+}
+
+// A render longer than the block size so far is one block of the processing, like any other:
+// the same samples and meters as the same block through the double-precision ProcessBlock in
+// one call (after the same reset), with the FIR redesigned for a new frequency only after it.
+TEST(HushkiteAAXObject, ARenderLongerThanTheBlockSizeIsOneBlock)
+{
+  constexpr double kRate = 48000.0;
+  const int renders[] = {512, 4096, 4096, 1000, 9000, 64, 20000};
+  for (int channels : {1, 2})
+  {
+    SCOPED_TRACE(testing::Message() << channels << " channels");
+    Created aax, reference;
+    RecordingController controller;
+    AAX_InitContext context;
+    context.sampleRate = kRate;
+    context.nMainInputs = channels;
+    context.nMainOutputs = channels;
+    context.controller = &controller;
+    ASSERT_EQ(aax.params->Initialize(&context), kAAXSuccess);
+    ASSERT_EQ(reference.params->Initialize(&context), kAAXSuccess);
+    for (Created* c : {&aax, &reference})
+      ASSERT_EQ(c->params->UpdateParameterNormalizedValue(kParamXover, 1.0), kAAXSuccess);
+
+    HushkiteInspector aaxMeters(*aax.plug), referenceMeters(*reference.plug);
+    int position = 0, reducing = 0, index = 0;
+    for (int frames : renders)
+    {
+      SCOPED_TRACE(testing::Message() << "render of " << frames);
+      const double freq = 0.1 + 0.13 * index++;
+      for (Created* c : {&aax, &reference})
+        ASSERT_EQ(c->params->UpdateParameterNormalizedValue(kParamFreq, freq), kAAXSuccess);
+
+      // A low tone under 7 kHz bursts that reach the floor, in single precision.
+      AAXBuffers buffers(channels, channels, frames, false);
+      std::vector<std::vector<double>> in(4, std::vector<double>(static_cast<size_t>(frames), 0.0));
+      for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+        {
+          const int t = position + i;
+          const double burst = t % 6000 < 1500 ? 0.9 * std::sin(2.0 * M_PI * 7000.0 * t / kRate + c) : 0.0;
+          const float v = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 200.0 * t / kRate) + burst);
+          buffers.inputs[static_cast<size_t>(c)][static_cast<size_t>(i)] = v;
+          in[static_cast<size_t>(c)][static_cast<size_t>(i)] = v;
+        }
+      position += frames;
+      const AAX_RenderInfo info = buffers.Info();
+      ASSERT_EQ(aax.params->RenderAudio(&info), kAAXSuccess);
+
+      // The reference: the wrapper's reset before a longer block, then the block in one call.
+      if (frames > reference.plug->GetBlockSize())
+      {
+        reference.plug->SetBlockSize(frames);
+        reference.plug->OnReset();
+      }
+      std::vector<std::vector<double>> out(2, std::vector<double>(static_cast<size_t>(frames), 0.0));
+      double* ins[4] = {in[0].data(), in[1].data(), in[2].data(), in[3].data()};
+      double* outs[2] = {out[0].data(), out[1].data()};
+      reference.plug->ProcessBlock(ins, outs, frames);
+
+      for (size_t c = 0; c < static_cast<size_t>(channels); ++c)
+        for (size_t i = 0; i < static_cast<size_t>(frames); ++i)
+          ASSERT_EQ(buffers.outputs[c][i], static_cast<float>(out[c][i])) << "channel " << c << ", frame " << i;
+      EXPECT_EQ(aaxMeters.GainReduction(), referenceMeters.GainReduction());
+      EXPECT_EQ(aaxMeters.GainReductionPeak(), referenceMeters.GainReductionPeak());
+      EXPECT_EQ(aaxMeters.PeakHoldCount(), referenceMeters.PeakHoldCount());
+      EXPECT_EQ(aaxMeters.ReductionActive(), referenceMeters.ReductionActive());
+      EXPECT_EQ(aaxMeters.FloorReached(), referenceMeters.FloorReached());
+      EXPECT_EQ(aaxMeters.FIR().mCoefficients, referenceMeters.FIR().mCoefficients);
+      reducing += referenceMeters.FloorReached();
+    }
+    EXPECT_GE(reducing, 5) << "the bursts reached the floor in most renders";
   }
 }

@@ -166,11 +166,13 @@ public:
     reference.SetLayout(layout);
   }
 
-  // Processes frames [begin, begin + n) of `in` as one block in each plug-in, compares what
-  // the block wrote, and returns false at the first difference.
+  // Processes frames [begin, begin + n) of `in` as one block in each plug-in, in the
+  // precision of Sample (float: the inputs rounded to float), compares what the block wrote,
+  // and returns false at the first difference.
+  template <typename Sample = double>
   bool Block(const std::vector<std::vector<double>>& in, size_t begin, int n, bool inPlace = false)
   {
-    std::vector<std::vector<double>> bufFast(6), bufRef(6);
+    std::vector<std::vector<Sample>> bufFast(6), bufRef(6);
     for (int c = 0; c < 4; ++c)
     {
       bufFast[c].assign(in[c].begin() + static_cast<long>(begin), in[c].begin() + static_cast<long>(begin) + n);
@@ -182,16 +184,16 @@ public:
       bufFast[c].assign(static_cast<size_t>(n), 1234.5);
       bufRef[c].assign(static_cast<size_t>(n), 1234.5);
     }
-    double* insFast[4] = {bufFast[0].data(), bufFast[1].data(), bufFast[2].data(), bufFast[3].data()};
-    double* outsFast[2] = {bufFast[4].data(), bufFast[5].data()};
+    Sample* insFast[4] = {bufFast[0].data(), bufFast[1].data(), bufFast[2].data(), bufFast[3].data()};
+    Sample* outsFast[2] = {bufFast[4].data(), bufFast[5].data()};
     if (inPlace)
     {
       // The host hands the same buffers for the main inputs and the outputs.
       outsFast[0] = insFast[0];
       outsFast[1] = insFast[1];
     }
-    double* insRef[4] = {bufRef[0].data(), bufRef[1].data(), bufRef[2].data(), bufRef[3].data()};
-    double* outsRef[2] = {bufRef[4].data(), bufRef[5].data()};
+    Sample* insRef[4] = {bufRef[0].data(), bufRef[1].data(), bufRef[2].data(), bufRef[3].data()};
+    Sample* outsRef[2] = {bufRef[4].data(), bufRef[5].data()};
     fast.plug->ProcessBlock(insFast, outsFast, n);
     reference.plug->ProcessBlockPerSample(insRef, outsRef, n);
 
@@ -200,7 +202,7 @@ public:
     for (int c = 0; c < compared; ++c)
     {
       const ::testing::AssertionResult same =
-          SameArrays(std::vector<double>(outsFast[c], outsFast[c] + n), std::vector<double>(outsRef[c], outsRef[c] + n));
+          SameArrays(std::vector<Sample>(outsFast[c], outsFast[c] + n), std::vector<Sample>(outsRef[c], outsRef[c] + n));
       EXPECT_TRUE(same) << "output " << c;
       if (!same)
         return false;
@@ -254,6 +256,14 @@ struct Crossover
   int slope;
 };
 constexpr Crossover kCrossovers[] = {{"LWR 12", 0, 0}, {"LWR 24", 0, 1}, {"LinearPhase", 1, 1}};
+
+// Both plug-ins in a channel layout, with a crossover.
+void SetLayoutAndCrossover(Pair& pair, Layout layout, const Crossover& crossover)
+{
+  pair.SetLayout(layout);
+  pair.Set(kParamXover, crossover.xover);
+  pair.Set(kParamSlope, crossover.slope);
+}
 
 // The monitoring modes: none, Delta, Cue, Bypass.
 enum EMonitor
@@ -389,9 +399,7 @@ TEST(HushkiteBlockwise, InPlaceBuffersGiveTheSameOutputs)
       const double rate = 48000.0;
       const auto in = Programme(static_cast<size_t>(rate), rate);
       Pair pair(rate);
-      pair.SetLayout(layout);
-      pair.Set(kParamXover, crossover.xover);
-      pair.Set(kParamSlope, crossover.slope);
+      SetLayoutAndCrossover(pair, layout, crossover);
       pair.Set(kParamExtSC, 1);
       std::mt19937 rng(5);
       for (size_t position = 0; position < in[0].size();)
@@ -401,6 +409,45 @@ TEST(HushkiteBlockwise, InPlaceBuffersGiveTheSameOutputs)
         position += static_cast<size_t>(n);
       }
     }
+}
+
+TEST(HushkiteBlockwise, SinglePrecisionMatchesThePerSampleLoop)
+{
+  // Single-precision buffers, read and written where they are, in place now and then: the
+  // per-sample loop on the same float buffers is the reference, in every layout and crossover,
+  // with the channel mode, the monitoring and the continuous parameters changing between blocks.
+  ForEachSimdLevel([&] {
+    const double rate = 48000.0;
+    const auto in = Programme(static_cast<size_t>(rate), rate);
+    std::mt19937 rng(17);
+    for (Layout layout : kLayouts)
+      for (const Crossover& crossover : kCrossovers)
+      {
+        SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout) << ", " << crossover.name);
+        Pair pair(rate);
+        SetLayoutAndCrossover(pair, layout, crossover);
+        for (size_t position = 0; position < in[0].size();)
+        {
+          if (rng() % 4 == 0)
+          {
+            pair.Set(kParamMode, static_cast<double>(rng() % kNumChannelModes));
+            pair.Set(kParamExtSC, rng() % 2);
+            pair.Set(kParamSplitMode, rng() % 2);
+            const int monitor = static_cast<int>(rng() % kNumMonitors);
+            pair.Set(kParamDelta, monitor == kMonitorDelta);
+            pair.Set(kParamCue, monitor == kMonitorCue);
+            pair.Set(kParamBypass, monitor == kMonitorBypass);
+          }
+          if (rng() % 3 == 0)
+            ChangeAContinuousParameter(pair, rng);
+          const int n = std::min(NextBlockSize(rng), static_cast<int>(in[0].size() - position));
+          ASSERT_TRUE(pair.Block<float>(in, position, n, rng() % 2 == 0));
+          position += static_cast<size_t>(n);
+        }
+        ExpectSameDspState(pair.fast.inspect, pair.reference.inspect);
+        EXPECT_GT(pair.reducingBlocks, 0);
+      }
+  });
 }
 
 TEST(HushkiteBlockwise, NonFiniteBurstsRecoverAsInThePerSampleLoop)
@@ -430,9 +477,7 @@ TEST(HushkiteBlockwise, NonFiniteBurstsRecoverAsInThePerSampleLoop)
     {
       SCOPED_TRACE(::testing::Message() << "layout " << static_cast<int>(layout) << ", " << crossover.name);
       Pair pair(rate);
-      pair.SetLayout(layout);
-      pair.Set(kParamXover, crossover.xover);
-      pair.Set(kParamSlope, crossover.slope);
+      SetLayoutAndCrossover(pair, layout, crossover);
       pair.Set(kParamExtSC, 1);
       pair.Set(kParamXRelease, 20.0);
       std::mt19937 rng(11);

@@ -26,6 +26,7 @@ struct HushkiteInspector
   float Envelope() const { return p.mEnvelope; }
   float GainReduction() const { return p.mGainReduction.Load(); }
   float GainReductionPeak() const { return p.mGainReductionPeak.Load(); }
+  float PeakHoldCount() const { return p.mPeakHoldCount; }
   int32_t ReductionActive() const { return p.mReductionActive.Load(); }
   int32_t FloorReached() const { return p.mFloorReached.Load(); }
 

@@ -63,6 +63,11 @@ public:
   {
     mEffect->processReplacing(mEffect, inputs, outputs, nFrames);
   }
+  // The old accumulating call: the result is added to what the output buffers hold.
+  void ProcessAccumulating(float** inputs, float** outputs, int nFrames)
+  {
+    mEffect->process(mEffect, inputs, outputs, nFrames);
+  }
 
 private:
   static intptr_t HostCallbackProc(iplug::vst2::AEffect*, int32_t opcode, int32_t, intptr_t, void*, float)

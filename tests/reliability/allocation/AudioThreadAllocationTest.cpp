@@ -21,7 +21,9 @@ using testhost::DirectInstance;
 namespace {
 
 constexpr float kRate = 48000.0f;
-constexpr int kMaxFrames = 3000; // beyond the framework's scratch passes of 1024
+// Blocks are announced at 512 frames; up to this many come, beyond the framework's scratch,
+// which a block that leaves channels out or accumulates then passes through several times.
+constexpr int kMaxFrames = 3000;
 
 // Layouts of the channel configurations: main and sidechain inputs, outputs.
 const int kLayouts[][2] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}, {4, 2}};
@@ -43,8 +45,10 @@ struct HostBuffers
   }
 
   // One process call of the given precision. With `missingChannels` the host passes null
-  // pointers for the sidechain and the right output, which the framework replaces by scratch.
-  void Process(DirectInstance& plug, int frames, bool singlePrecision, bool missingChannels = false)
+  // pointers for the sidechain and the right output, which the framework replaces by scratch;
+  // with `accumulate` a single-precision call is the old accumulating one.
+  void Process(DirectInstance& plug, int frames, bool singlePrecision, bool missingChannels = false,
+               bool accumulate = false)
   {
     if (singlePrecision)
     {
@@ -52,7 +56,10 @@ struct HostBuffers
       float* out[2] = {floatOutPtrs[0], floatOutPtrs[1]};
       if (missingChannels)
         in[2] = in[3] = out[1] = nullptr;
-      plug.ProcessFloat(in, out, frames);
+      if (accumulate)
+        plug.ProcessAccumulating(in, out, frames);
+      else
+        plug.ProcessFloat(in, out, frames);
     }
     else
     {
@@ -136,7 +143,8 @@ TEST(AudioThreadAllocation, CountersSeeAllocationsAndLocks)
 // Every layout and precision, every combination of the switches and channel modes, new values of
 // the continuous parameters and a new frequency before every pair of blocks (so each pair runs
 // the biquad redesign at its start and the FIR redesign at its end), blocks of random length
-// up to beyond the scratch passes, blocks of no frames, and channels the host leaves out.
+// up to beyond the announced size and the scratch, blocks of no frames, channels the host
+// leaves out and accumulating calls.
 TEST(AudioThreadAllocation, ProcessingNeitherAllocatesNorLocksInAnyMode)
 {
   HostBuffers buffers;
@@ -164,10 +172,11 @@ TEST(AudioThreadAllocation, ProcessingNeitherAllocatesNorLocksInAnyMode)
         const int first = length(rng);
         const int second = combination % 7 == 0 ? 0 : length(rng);
         const bool missing = combination % 11 == 0;
+        const bool accumulate = combination % 5 == 0;
 
         counting::ScopedWindow window;
-        buffers.Process(plug, first, singlePrecision, missing);
-        buffers.Process(plug, second, singlePrecision, missing);
+        buffers.Process(plug, first, singlePrecision, missing, accumulate);
+        buffers.Process(plug, second, singlePrecision, missing, accumulate);
         const counting::Counts counts = window.Counted();
         total.allocations += counts.allocations;
         total.releases += counts.releases;
