@@ -1,8 +1,27 @@
 #pragma once
 
-// Helpers shared by the designs of LowpassFilter2 and HighpassFilter2.
+// Helpers shared by the designs of LowpassFilter2 and HighpassFilter2, and the record of a
+// design.
 
 #include <math.h>
+
+namespace hushkite::dsp
+{
+
+// What a design leaves in a biquad: the five normalised coefficients that a step reads, and
+// a0, w0, alpha and cos w0, which are kept for inspection only.
+struct BiquadDesign
+{
+  float a0;
+  float a1;
+  float a2;
+  float b0;
+  float b1;
+  float b2;
+  float w0;
+  float alpha;
+  float cosW0;
+};
 
 // Keeps a biquad design finite and stable whatever the caller passes. The plug-in's own
 // range (rates of 44100 Hz and up, 2000 to 8000 Hz, Q 0.5 or 0.7071) lies well inside
@@ -51,3 +70,5 @@ inline void SinCosW0(float w0, float& sinW0, float& cosW0)
   cosW0 = cosf(w0ForCos);
 #endif
 }
+
+} // namespace hushkite::dsp

@@ -1,6 +1,7 @@
 #include "dsp/FIRDelayComp1.h"
 
-#include <algorithm>
+namespace hushkite::dsp
+{
 
 FIRDelayComp1::FIRDelayComp1()
 {
@@ -9,30 +10,40 @@ FIRDelayComp1::FIRDelayComp1()
 
 void FIRDelayComp1::SetUpDelay(int D)
 {
-  // An empty line would leave a Process call nothing to read; one sample is the shortest
-  // delay that still works.
-  if (D < 1)
-    D = 1;
-  mDelaySamples = D;
-  mPos = 0;
-  mBuffer1.resize(static_cast<size_t>(D), 0.0f);
-  ClearAudioBuffers();
+  Lines().SetUp(D);
 }
 
 void FIRDelayComp1::ClearAudioBuffers()
 {
-  if (mDelaySamples > 0)
-  {
-    std::fill(mBuffer1.begin(), mBuffer1.begin() + mDelaySamples, 0.0f);
-  }
-  mPos = 0;
+  Lines().Clear();
 }
 
-// All reads come before any write, and the index wraps by a comparison, not a remainder.
 void FIRDelayComp1::Process1(float in1, float& out1)
 {
-  const int p = mPos;
-  out1 = mBuffer1[p];
-  mBuffer1[p] = in1;
-  mPos = (p + 1 < mDelaySamples) ? p + 1 : 0;
+  const float in[1] = {in1};
+  float out[1];
+  Lines().Step(in, out);
+  out1 = out[0];
 }
+
+void FIRDelayComp1::ProcessRun1(const float* in1, float* out1, int n)
+{
+  const float* const in[1] = {in1};
+  float* const out[1] = {out1};
+  Lines().Run(in, out, n);
+}
+
+double FIRDelayComp1::Sum() const
+{
+  double sum = 0.0;
+  for (const float sample : mBuffer1)
+    sum += static_cast<double>(sample);
+  return sum;
+}
+
+const std::vector<float>& FIRDelayComp1::GetBuffer(int /*number*/) const
+{
+  return mBuffer1;
+}
+
+} // namespace hushkite::dsp

@@ -1,6 +1,7 @@
 #include "dsp/FIRDelayComp6.h"
 
-#include <algorithm>
+namespace hushkite::dsp
+{
 
 FIRDelayComp6::FIRDelayComp6()
 {
@@ -9,63 +10,47 @@ FIRDelayComp6::FIRDelayComp6()
 
 void FIRDelayComp6::SetUpDelay(int D)
 {
-  // An empty line would leave a Process call nothing to read; one sample is the shortest
-  // delay that still works.
-  if (D < 1)
-    D = 1;
-  mDelaySamples = D;
-  mPos = 0;
-  mBuffer1.resize(static_cast<size_t>(D), 0.0f);
-  mBuffer2.resize(static_cast<size_t>(D), 0.0f);
-  mBuffer3.resize(static_cast<size_t>(D), 0.0f);
-  mBuffer4.resize(static_cast<size_t>(D), 0.0f);
-  mBuffer5.resize(static_cast<size_t>(D), 0.0f);
-  mBuffer6.resize(static_cast<size_t>(D), 0.0f);
-  ClearAudioBuffers();
+  Lines().SetUp(D);
 }
 
 void FIRDelayComp6::ClearAudioBuffers()
 {
-  if (mDelaySamples > 0)
-  {
-    std::fill(mBuffer1.begin(), mBuffer1.begin() + mDelaySamples, 0.0f);
-    std::fill(mBuffer2.begin(), mBuffer2.begin() + mDelaySamples, 0.0f);
-    std::fill(mBuffer3.begin(), mBuffer3.begin() + mDelaySamples, 0.0f);
-    std::fill(mBuffer4.begin(), mBuffer4.begin() + mDelaySamples, 0.0f);
-    std::fill(mBuffer5.begin(), mBuffer5.begin() + mDelaySamples, 0.0f);
-    std::fill(mBuffer6.begin(), mBuffer6.begin() + mDelaySamples, 0.0f);
-  }
-  mPos = 0;
+  Lines().Clear();
 }
 
-// All reads come before any write, and the index wraps by a comparison, not a remainder.
 void FIRDelayComp6::Process3(float in1, float in2, float in3, float& out1, float& out2, float& out3)
 {
-  const int p = mPos;
-  out1 = mBuffer1[p];
-  out2 = mBuffer2[p];
-  out3 = mBuffer3[p];
-  mBuffer1[p] = in1;
-  mBuffer2[p] = in2;
-  mBuffer3[p] = in3;
-  mPos = (p + 1 < mDelaySamples) ? p + 1 : 0;
+  const float in[3] = {in1, in2, in3};
+  float out[3];
+  Lines().Step<3>(in, out);
+  out1 = out[0];
+  out2 = out[1];
+  out3 = out[2];
 }
 
 void FIRDelayComp6::Process6(float in1, float in2, float in3, float in4, float in5, float in6,
                              float& out1, float& out2, float& out3, float& out4, float& out5, float& out6)
 {
-  const int p = mPos;
-  out1 = mBuffer1[p];
-  out2 = mBuffer2[p];
-  out3 = mBuffer3[p];
-  out4 = mBuffer4[p];
-  out5 = mBuffer5[p];
-  out6 = mBuffer6[p];
-  mBuffer1[p] = in1;
-  mBuffer2[p] = in2;
-  mBuffer3[p] = in3;
-  mBuffer4[p] = in4;
-  mBuffer5[p] = in5;
-  mBuffer6[p] = in6;
-  mPos = (p + 1 < mDelaySamples) ? p + 1 : 0;
+  const float in[6] = {in1, in2, in3, in4, in5, in6};
+  float out[6];
+  Lines().Step(in, out);
+  out1 = out[0];
+  out2 = out[1];
+  out3 = out[2];
+  out4 = out[3];
+  out5 = out[4];
+  out6 = out[5];
 }
+
+void FIRDelayComp6::ProcessRun6(const float* const in[6], float* const out[6], int n)
+{
+  Lines().Run(in, out, n);
+}
+
+const std::vector<float>& FIRDelayComp6::GetBuffer(int number) const
+{
+  const std::vector<float>* const lines[6] = {&mBuffer1, &mBuffer2, &mBuffer3, &mBuffer4, &mBuffer5, &mBuffer6};
+  return *lines[number - 1];
+}
+
+} // namespace hushkite::dsp

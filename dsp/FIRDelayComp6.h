@@ -2,10 +2,15 @@
 
 #include <vector>
 
+#include "dsp/DelayLines.h"
+
+namespace hushkite::dsp
+{
+
 // Delays six channels by one common whole number of samples D: a circular buffer per
-// channel with one index shared by all, so every channel is delayed alike. Samples are
-// moved, never computed. Only the constructor and SetUpDelay allocate; ClearAudioBuffers
-// and the Process calls do not and may run on the audio thread.
+// channel with one index shared by all, so every channel is delayed alike
+// (dsp/DelayLines.h). Samples are moved, never computed. Only the constructor and
+// SetUpDelay allocate; the other calls do not and may run on the audio thread.
 class FIRDelayComp6
 {
 public:
@@ -23,6 +28,20 @@ public:
   void Process3(float in1, float in2, float in3, float& out1, float& out2, float& out3);
   void Process6(float in1, float in2, float in3, float in4, float in5, float in6,
                 float& out1, float& out2, float& out3, float& out4, float& out5, float& out6);
+  // The same as n calls of Process6; in[k] and out[k] belong to line k + 1 and must not
+  // overlap.
+  void ProcessRun6(const float* const in[6], float* const out[6], int n);
+
+  // Line 1 to 6 (mBuffer1 to mBuffer6).
+  const std::vector<float>& GetBuffer(int number) const;
+  int GetDelaySamples() const { return mDelaySamples; }
+  int GetPos() const { return mPos; }
+
+private:
+  DelayLines<6> Lines()
+  {
+    return {{&mBuffer1, &mBuffer2, &mBuffer3, &mBuffer4, &mBuffer5, &mBuffer6}, mDelaySamples, mPos};
+  }
 
   std::vector<float> mBuffer1;
   std::vector<float> mBuffer2;
@@ -34,3 +53,5 @@ public:
   // Where the next call reads the delayed sample and then writes the new one.
   int mPos = 0;
 };
+
+} // namespace hushkite::dsp

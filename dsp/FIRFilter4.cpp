@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+#include "dsp/NonFinite.h"
+
+namespace hushkite::dsp
+{
+
 namespace
 {
 // 4M + 2 must fit an int (it stops fitting near M = 537 million); a million is far beyond
@@ -130,17 +135,30 @@ int FIRFilter4::GetLatency() const
 
 void FIRFilter4::ClearAudioBuffers()
 {
-  std::fill(mBuffer1.begin(), mBuffer1.end(), 0.0f);
-  std::fill(mBuffer2.begin(), mBuffer2.end(), 0.0f);
-  std::fill(mBuffer3.begin(), mBuffer3.end(), 0.0f);
-  std::fill(mBuffer4.begin(), mBuffer4.end(), 0.0f);
+  for (std::vector<float>* line : Lines())
+    std::fill(line->begin(), line->end(), 0.0f);
+}
+
+bool FIRFilter4::HasNonFiniteSamples() const
+{
+  for (const std::vector<float>* line : {&mBuffer1, &mBuffer2, &mBuffer3, &mBuffer4})
+    for (const float sample : *line)
+      if (!IsFinite(sample))
+        return true;
+  return false;
+}
+
+const std::vector<float>& FIRFilter4::GetBuffer(int number) const
+{
+  const std::vector<float>* const lines[4] = {&mBuffer1, &mBuffer2, &mBuffer3, &mBuffer4};
+  return *lines[number - 1];
 }
 
 // The write position walks down from 2M to 0 and wraps to 2M: a cycle of N positions.
-// Each channel sums its own taps in increasing i, so Process2 and Process4 give channel
-// for channel the same bits as Process1.
-
-void FIRFilter4::Process1(float in1, float& out1)
+// Each channel sums its own taps in increasing i, folding the symmetric window so each pair
+// shares one multiplication.
+template <size_t kChannels>
+void FIRFilter4::ProcessChannels(const float (&in)[kChannels], float (&out)[kChannels])
 {
   int p = mWritePos - 1;
   if (p < 0)
@@ -150,89 +168,57 @@ void FIRFilter4::Process1(float in1, float& out1)
   const int N = mNumTaps;
   const int M = mLatency;
   const float* h = mCoefficients.data();
+  const std::array<std::vector<float>*, 4> lines = Lines();
 
-  float* x1 = mBuffer1.data() + p;
-  x1[0] = in1;
-  x1[N] = in1;
+  float* x[kChannels];
+  for (size_t c = 0; c < kChannels; ++c)
+  {
+    x[c] = lines[c]->data() + p;
+    x[c][0] = in[c];
+    x[c][N] = in[c];
+  }
 
-  // Symmetric taps: fold the window so each pair shares one multiplication.
-  float acc1 = 0.0f;
+  float acc[kChannels];
+  for (size_t c = 0; c < kChannels; ++c)
+    acc[c] = 0.0f;
   for (int i = 0; i < M; ++i)
-    acc1 += h[i] * (x1[i] + x1[2 * M - i]);
-  out1 = acc1 + h[M] * x1[M];
+  {
+    const float hi = h[i];
+    for (size_t c = 0; c < kChannels; ++c)
+      acc[c] += hi * (x[c][i] + x[c][2 * M - i]);
+  }
+  const float hm = h[M];
+  for (size_t c = 0; c < kChannels; ++c)
+    out[c] = acc[c] + hm * x[c][M];
+}
+
+void FIRFilter4::Process1(float in1, float& out1)
+{
+  const float in[1] = {in1};
+  float out[1];
+  ProcessChannels(in, out);
+  out1 = out[0];
 }
 
 void FIRFilter4::Process2(float in1, float in2, float& out1, float& out2)
 {
-  int p = mWritePos - 1;
-  if (p < 0)
-    p = mOrder;
-  mWritePos = p;
-
-  const int N = mNumTaps;
-  const int M = mLatency;
-  const float* h = mCoefficients.data();
-
-  float* x1 = mBuffer1.data() + p;
-  float* x2 = mBuffer2.data() + p;
-  x1[0] = in1;
-  x1[N] = in1;
-  x2[0] = in2;
-  x2[N] = in2;
-
-  float acc1 = 0.0f;
-  float acc2 = 0.0f;
-  for (int i = 0; i < M; ++i)
-  {
-    const float hi = h[i];
-    acc1 += hi * (x1[i] + x1[2 * M - i]);
-    acc2 += hi * (x2[i] + x2[2 * M - i]);
-  }
-  const float hm = h[M];
-  out1 = acc1 + hm * x1[M];
-  out2 = acc2 + hm * x2[M];
+  const float in[2] = {in1, in2};
+  float out[2];
+  ProcessChannels(in, out);
+  out1 = out[0];
+  out2 = out[1];
 }
 
 void FIRFilter4::Process4(float in1, float in2, float in3, float in4,
                           float& out1, float& out2, float& out3, float& out4)
 {
-  int p = mWritePos - 1;
-  if (p < 0)
-    p = mOrder;
-  mWritePos = p;
-
-  const int N = mNumTaps;
-  const int M = mLatency;
-  const float* h = mCoefficients.data();
-
-  float* x1 = mBuffer1.data() + p;
-  float* x2 = mBuffer2.data() + p;
-  float* x3 = mBuffer3.data() + p;
-  float* x4 = mBuffer4.data() + p;
-  x1[0] = in1;
-  x1[N] = in1;
-  x2[0] = in2;
-  x2[N] = in2;
-  x3[0] = in3;
-  x3[N] = in3;
-  x4[0] = in4;
-  x4[N] = in4;
-
-  float acc1 = 0.0f;
-  float acc2 = 0.0f;
-  float acc3 = 0.0f;
-  float acc4 = 0.0f;
-  for (int i = 0; i < M; ++i)
-  {
-    const float hi = h[i];
-    acc1 += hi * (x1[i] + x1[2 * M - i]);
-    acc2 += hi * (x2[i] + x2[2 * M - i]);
-    acc3 += hi * (x3[i] + x3[2 * M - i]);
-    acc4 += hi * (x4[i] + x4[2 * M - i]);
-  }
-  const float hm = h[M];
-  out1 = acc1 + hm * x1[M];
-  out2 = acc2 + hm * x2[M];
-  out3 = acc3 + hm * x3[M];
-  out4 = acc4 + hm * x4[M];
+  const float in[4] = {in1, in2, in3, in4};
+  float out[4];
+  ProcessChannels(in, out);
+  out1 = out[0];
+  out2 = out[1];
+  out3 = out[2];
+  out4 = out[3];
 }
+
+} // namespace hushkite::dsp

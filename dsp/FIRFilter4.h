@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
+
+namespace hushkite::dsp
+{
 
 // Linear-phase FIR high-pass of odd length 2M + 1 (a Kaiser-windowed sinc low-pass,
 // spectrally inverted) for up to four channels sharing one set of taps and one write
@@ -22,12 +27,41 @@ public:
   int GetLatency() const;
   // Zeroes the four delay lines; the taps and the write position stay.
   void ClearAudioBuffers();
+  // Whether any delay line holds a NaN or an infinity, which would reach the outputs of the
+  // windows it lies in.
+  bool HasNonFiniteSamples() const;
 
-  // Exactly one Process call per sample: each moves the shared write position once.
+  // Exactly one Process call per sample: each moves the shared write position once. The
+  // channels of a call go through the taps side by side, each with its own sum, so Process2
+  // and Process4 give channel for channel the same bits as Process1.
   void Process1(float in1, float& out1);
   void Process2(float in1, float in2, float& out1, float& out2);
   void Process4(float in1, float in2, float in3, float in4,
                 float& out1, float& out2, float& out3, float& out4);
+
+  // The same as n calls of Process1, Process2 or Process4, with the same results and the
+  // same state afterwards, bit for bit, computed several samples at a time in SIMD lanes
+  // (dsp/FIRFilter4Run.cpp). in[k] and out[k] belong to channel k + 1; the input and output
+  // arrays must not overlap.
+  void ProcessRun1(const float* in1, float* out1, int n);
+  void ProcessRun2(const float* in1, const float* in2, float* out1, float* out2, int n);
+  void ProcessRun4(const float* const in[4], float* const out[4], int n);
+
+  const std::vector<float>& GetCoefficients() const { return mCoefficients; }
+  // Delay line 1 to 4 (mBuffer1 to mBuffer4).
+  const std::vector<float>& GetBuffer(int number) const;
+  int GetWritePos() const { return mWritePos; }
+  int GetNumTaps() const { return mNumTaps; }
+  int GetOrder() const { return mOrder; }
+  float GetSampleRate() const { return mSampleRate; }
+
+private:
+  std::array<std::vector<float>*, 4> Lines() { return {&mBuffer1, &mBuffer2, &mBuffer3, &mBuffer4}; }
+  // One Process call on the first kChannels lines.
+  template <size_t kChannels>
+  void ProcessChannels(const float (&in)[kChannels], float (&out)[kChannels]);
+  // n Process calls on the first numLines lines, block-wise.
+  void RunChannels(int numLines, const float* const in[], float* const out[], int n);
 
   // Each sample is stored twice, at p and p + N, so the 2M + 1 latest samples always lie
   // contiguous at p .. p + 2M and the sum needs no index wrap.
@@ -42,3 +76,5 @@ public:
   int mLatency = 0;
   float mSampleRate = 44100.0f;
 };
+
+} // namespace hushkite::dsp

@@ -1,5 +1,8 @@
 #include "dsp/SimdLevel.h"
 
+namespace hushkite::dsp
+{
+
 namespace
 {
 
@@ -28,3 +31,5 @@ ESimdLevel GetSimdLevel()
 {
   return gLevel;
 }
+
+} // namespace hushkite::dsp

@@ -7,6 +7,9 @@
 // to hold every one against the per-sample code. SetSimdLevel must not run while any block
 // is processed, and ignores a level the processor lacks.
 
+namespace hushkite::dsp
+{
+
 enum ESimdLevel
 {
   kSimdSSE2 = 0,
@@ -16,3 +19,5 @@ enum ESimdLevel
 bool SimdLevelAvailable(ESimdLevel level);
 void SetSimdLevel(ESimdLevel level);
 ESimdLevel GetSimdLevel();
+
+} // namespace hushkite::dsp

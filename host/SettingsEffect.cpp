@@ -42,7 +42,7 @@ float DesignFrequency(float sampleRate, float frequency)
 {
   // The biquads' own design guard, which the FIR's shares: the frequency as the filters use it.
   float Q = 0.7071f;
-  GuardBiquadDesign(sampleRate, Q, frequency);
+  hushkite::dsp::GuardBiquadDesign(sampleRate, Q, frequency);
   return frequency;
 }
 

@@ -6,6 +6,15 @@
 
 #include "dsp/SimdLevel.h"
 
+namespace hushkite
+{
+
+using dsp::BiquadLanes;
+using dsp::HighpassFilter2;
+using dsp::LowpassFilter2;
+using dsp::kBiquadLeft;
+using dsp::kBiquadRight;
+
 CrossoverLanes::CrossoverLanes(LowpassFilter2& lowpass1, LowpassFilter2& lowpass2, HighpassFilter2& highpass1,
                                HighpassFilter2& highpass2, HighpassFilter2& sidechainHighpass1,
                                HighpassFilter2& sidechainHighpass2)
@@ -14,25 +23,25 @@ CrossoverLanes::CrossoverLanes(LowpassFilter2& lowpass1, LowpassFilter2& lowpass
 {
   for (int stage = 0; stage < 2; ++stage)
   {
-    mMain[stage].Load(kLaneLowL, *mLowpass[stage], false);
-    mMain[stage].Load(kLaneLowR, *mLowpass[stage], true);
-    mMain[stage].Load(kLaneHighL, *mHighpass[stage], false);
-    mMain[stage].Load(kLaneHighR, *mHighpass[stage], true);
+    mMain[stage].Load(kLaneLowL, *mLowpass[stage], kBiquadLeft);
+    mMain[stage].Load(kLaneLowR, *mLowpass[stage], kBiquadRight);
+    mMain[stage].Load(kLaneHighL, *mHighpass[stage], kBiquadLeft);
+    mMain[stage].Load(kLaneHighR, *mHighpass[stage], kBiquadRight);
   }
   for (int stage = 0; stage < 2; ++stage)
   {
-    mMain[stage].Load(kLaneSidechainL, *mSidechainHighpass[stage], false);
-    mMain[stage].Load(kLaneSidechainR, *mSidechainHighpass[stage], true);
+    mMain[stage].Load(kLaneSidechainL, *mSidechainHighpass[stage], kBiquadLeft);
+    mMain[stage].Load(kLaneSidechainR, *mSidechainHighpass[stage], kBiquadRight);
   }
-  mSidechain.Load(kLaneStage1L, sidechainHighpass1, false);
-  mSidechain.Load(kLaneStage1R, sidechainHighpass1, true);
-  mSidechain.Load(kLaneStage2L, sidechainHighpass2, false);
-  mSidechain.Load(kLaneStage2R, sidechainHighpass2, true);
+  mSidechain.Load(kLaneStage1L, sidechainHighpass1, kBiquadLeft);
+  mSidechain.Load(kLaneStage1R, sidechainHighpass1, kBiquadRight);
+  mSidechain.Load(kLaneStage2L, sidechainHighpass2, kBiquadLeft);
+  mSidechain.Load(kLaneStage2R, sidechainHighpass2, kBiquadRight);
 }
 
 void CrossoverLanes::Process(bool slope24, const CrossoverSignals& io, int n)
 {
-  mSidechainInMain = GetSimdLevel() == kSimdAVX2;
+  mSidechainInMain = dsp::GetSimdLevel() == dsp::kSimdAVX2;
   if (mSidechainInMain)
   {
     if (slope24)
@@ -175,14 +184,16 @@ void CrossoverLanes::Save(bool stereo, bool slope24) const
   {
     const BiquadLanes& sidechain = mSidechainInMain ? mMain[stage] : mSidechain;
     const int scLane = mSidechainInMain ? static_cast<int>(kLaneSidechainL) : (stage == 0 ? kLaneStage1L : kLaneStage2L);
-    mMain[stage].Save(kLaneLowL, *mLowpass[stage], false);
-    mMain[stage].Save(kLaneHighL, *mHighpass[stage], false);
-    sidechain.Save(scLane, *mSidechainHighpass[stage], false);
+    mMain[stage].Save(kLaneLowL, *mLowpass[stage], kBiquadLeft);
+    mMain[stage].Save(kLaneHighL, *mHighpass[stage], kBiquadLeft);
+    sidechain.Save(scLane, *mSidechainHighpass[stage], kBiquadLeft);
     if (stereo)
     {
-      mMain[stage].Save(kLaneLowR, *mLowpass[stage], true);
-      mMain[stage].Save(kLaneHighR, *mHighpass[stage], true);
-      sidechain.Save(scLane + 1, *mSidechainHighpass[stage], true);
+      mMain[stage].Save(kLaneLowR, *mLowpass[stage], kBiquadRight);
+      mMain[stage].Save(kLaneHighR, *mHighpass[stage], kBiquadRight);
+      sidechain.Save(scLane + 1, *mSidechainHighpass[stage], kBiquadRight);
     }
   }
 }
+
+} // namespace hushkite

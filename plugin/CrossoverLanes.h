@@ -10,9 +10,12 @@
 // the state after the run back, so a run can also be thrown away. Nothing here allocates or
 // locks.
 
+#include "dsp/BiquadLanes.h"
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
-#include "plugin/BiquadLanes.h"
+
+namespace hushkite
+{
 
 // Where a run reads the M-delayed inputs and writes the bands; each array holds n floats.
 struct CrossoverSignals
@@ -36,9 +39,9 @@ class CrossoverLanes
 {
 public:
   // Takes both stages' coefficients and histories from the six filters.
-  CrossoverLanes(LowpassFilter2& lowpass1, LowpassFilter2& lowpass2, HighpassFilter2& highpass1,
-                 HighpassFilter2& highpass2, HighpassFilter2& sidechainHighpass1,
-                 HighpassFilter2& sidechainHighpass2);
+  CrossoverLanes(dsp::LowpassFilter2& lowpass1, dsp::LowpassFilter2& lowpass2, dsp::HighpassFilter2& highpass1,
+                 dsp::HighpassFilter2& highpass2, dsp::HighpassFilter2& sidechainHighpass1,
+                 dsp::HighpassFilter2& sidechainHighpass2);
 
   // Runs n (at least 1) frames through the first stage, and through the second one too at
   // 24 dB/oct. The high-pass lanes are fed the negated samples, the sidechain lanes the
@@ -76,13 +79,15 @@ private:
   // sidechainLane and sidechainLane + 1.
   static void SortLanes(const CrossoverSignals& io, int n, int sidechainLane);
 
-  LowpassFilter2* mLowpass[2];
-  HighpassFilter2* mHighpass[2];
-  HighpassFilter2* mSidechainHighpass[2];
+  dsp::LowpassFilter2* mLowpass[2];
+  dsp::HighpassFilter2* mHighpass[2];
+  dsp::HighpassFilter2* mSidechainHighpass[2];
   // Per stage: lanes low L, low R, high L, high R, then (for AVX2) sidechain L, sidechain R.
-  BiquadLanes mMain[2];
+  dsp::BiquadLanes mMain[2];
   // For SSE2: stage 1 L, stage 1 R, stage 2 L, stage 2 R.
-  BiquadLanes mSidechain;
+  dsp::BiquadLanes mSidechain;
   // Where the sidechain's state after the run is: lanes 4 and 5 of mMain after AVX2.
   bool mSidechainInMain = false;
 };
+
+} // namespace hushkite

@@ -8,6 +8,9 @@
 
 #include <xmmintrin.h>
 
+namespace hushkite
+{
+
 class DenormalGuard
 {
 public:
@@ -29,3 +32,5 @@ public:
   DenormalGuard(const DenormalGuard&) = delete;
   DenormalGuard& operator=(const DenormalGuard&) = delete;
 };
+
+} // namespace hushkite

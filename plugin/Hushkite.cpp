@@ -1,6 +1,9 @@
 #include "plugin/Hushkite.h"
 
+#include "plugin/HushkiteBandSplit.h"
 #include "plugin/HushkiteConfig.h"
+
+using namespace hushkite::dsp;
 
 Hushkite::Hushkite(const iplug::InstanceInfo& info) : HushkitePluginAPI(info, MakeHushkiteConfig())
 {
@@ -42,4 +45,10 @@ Hushkite::~Hushkite()
   delete mRMSWindow;
   delete mInputDelay;
   delete mLookAheadDelay;
+}
+
+hushkite::BandSplitFilters Hushkite::SplitFilters()
+{
+  return {*mLowpass1,          *mLowpass2,          *mHighpass1, *mHighpass2,
+          *mSidechainHighpass1, *mSidechainHighpass2, *mFIRFilter, mBandSplitPoisoned};
 }

@@ -22,8 +22,8 @@
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
 #include "plugin/HushkiteBlock.h"
-#include "plugin/HushkiteChunkBuffers.h"
 #include "plugin/HushkiteConstants.h"
+#include "plugin/HushkiteRunBuffers.h"
 #include "plugin/SharedValue.h"
 
 #if defined(HUSHKITE_AAX)
@@ -34,7 +34,17 @@ using HushkitePluginAPI = iplug::IPlugAAX;
 using HushkitePluginAPI = iplug::IPlugVST2;
 #endif
 
-class Hushkite final : public HushkitePluginAPI
+namespace hushkite
+{
+struct BandSplitFilters;
+struct ReferenceLoop;
+} // namespace hushkite
+
+// In the global namespace, as the framework's entry glue (iplug::MakePlug), the editor
+// (editor/) and the tests name it; what it is built from lives in namespace hushkite, the DSP
+// blocks in hushkite::dsp. Not final: the whole-file benchmark builds a module whose
+// ProcessBlock runs the reference loop instead (bench/render/HushkitePerSampleModule.cpp).
+class Hushkite : public HushkitePluginAPI
 {
 public:
   // Dispatcher thread, under the lock of iplug::MakePlug.
@@ -68,11 +78,6 @@ public:
   // widening to double: the results are those of the same block in double precision, rounded
   // to float. Allocates nothing and takes no lock.
   void ProcessBlock(float** inputs, float** outputs, int nFrames) override;
-  // The same block through the straightforward per-sample loop, which gives the same results
-  // bit for bit. Kept as the reference that tests and benchmarks hold ProcessBlock against, in
-  // both precisions; allocates nothing and takes no lock.
-  void ProcessBlockPerSample(double** inputs, double** outputs, int nFrames);
-  void ProcessBlockPerSample(float** inputs, float** outputs, int nFrames);
   // Dispatcher thread (AAX: also the audio thread, before a longer block), while no block
   // runs: adapts everything to the sample rate. May allocate when a delay line grows.
   void OnReset() override;
@@ -88,8 +93,19 @@ public:
 
 private:
   friend struct HushkiteInspector; // tests read the members
+  // The reference loop (plugin/reference/), which tests and benchmarks link: it runs a block
+  // through RunBlock with a loop of its own that takes one frame through every step at a time.
+  friend struct hushkite::ReferenceLoop;
+
+  template <typename T>
+  using SharedValue = hushkite::SharedValue<T>;
+  template <typename Sample>
+  using BlockRouting = hushkite::BlockRouting<Sample>;
+  using BlockSettings = hushkite::BlockSettings;
+  using DetectorCarry = hushkite::DetectorCarry;
 
   void InitParameters();
+  void MakeFactoryPresets();
   // The editor (editor/EditorLayout.cpp): installs the graphics factory and the layout; the
   // layout fills a new graphics object on the user-interface thread while the editor opens.
   void InstallEditor();
@@ -98,43 +114,35 @@ private:
   // The latest block's values to the four tagged indicator controls.
   void ShowMeters(iplug::igraphics::IGraphics& graphics);
   void LayoutEditor(iplug::igraphics::IGraphics* graphics);
-  // Audio thread, must not allocate or lock: the frame of a block (or of a pass of it) around
-  // a loop over its samples (nFrames > 0), which reads the routed inputs, writes the outputs
-  // and updates the detector values, in the host's precision.
+  // Reset and activation: the detector's running values and meters start afresh.
+  void ResetDetector();
+  // Parameter thread and reset: the release coefficient from xRelease and the sample rate.
+  void UpdateReleaseCoeff();
+
+  // Audio thread, must not allocate or lock: a loop over the frames of a block (or of a pass
+  // of it; nFrames > 0), which reads the routed inputs, writes the outputs and updates the
+  // detector values, in the host's precision.
   template <typename Sample>
-  using SampleLoop = void (Hushkite::*)(const BlockRouting<Sample>&, const BlockSettings&, int, DetectorCarry&);
+  using FrameLoop = void (*)(Hushkite& plug, const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames,
+                             DetectorCarry& d);
+  // Audio thread: the frame of a block (or of a pass of it) around a frame loop.
   template <typename Sample>
-  void RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLoop<Sample> processSamples);
+  void RunBlock(Sample** inputs, Sample** outputs, int nFrames, FrameLoop<Sample> processFrames);
   // Audio thread: the start of a block, before its first pass (hand-overs, connections,
   // settings, the detector's block start), and its end, after its last pass (meters, the
   // deferred FIR redesign).
   void StartBlock();
   void EndBlock();
+  // ProcessBlock's frame loop (audio thread, must not allocate or lock): the block in runs of
+  // frames, each step over a whole run at a time (plugin/HushkiteRun.cpp).
   template <typename Sample>
-  void ProcessSamplesPerSample(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
-  // The block-wise loop (audio thread, must not allocate or lock): the block in runs of
-  // frames, each step over a whole run at a time.
+  static void ProcessRuns(Hushkite& plug, const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames,
+                          DetectorCarry& d);
   template <typename Sample>
-  void ProcessSamplesBlockwise(const BlockRouting<Sample>& r, const BlockSettings& s, int nFrames, DetectorCarry& d);
-  template <typename Sample>
-  void ProcessChunk(const BlockRouting<Sample>& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
-  // Band split of a run of n frames: from the run's inputs and mChunk's M-delayed inputs into
-  // mChunk's band arrays, which the returned pointers name (in mono the left ones twice).
-  ChunkBands ChunkBandArrays(bool stereo);
-  ChunkBands SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n);
-  void SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n);
-  ChunkBands SplitBandsFIR(const BlockSettings& s, const ChunkInputs& in, int n);
-  void MakeFactoryPresets();
-  void ResetDetector();
-  void UpdateReleaseCoeff();
-  // Designs the six biquads for the current frequency, Q and rate, keeping their histories.
-  void DesignBiquads();
-  // After a non-finite sample has passed through the band split, clears the biquads' histories
-  // so that the feedback cannot carry it on for ever.
-  void ClearBiquadHistories();
-  // Lines the FIR does not feed keep what they held; a non-finite value kept there would come
-  // out when they are fed again. Called when the lines in use change: clears them if so.
-  void ClearNonFiniteFIRLines();
+  void ProcessRun(const BlockRouting<Sample>& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
+  // The six biquads, the FIR and mBandSplitPoisoned, as the band split works on them
+  // (plugin/HushkiteBandSplit.h).
+  hushkite::BandSplitFilters SplitFilters();
 
   // Sample-rate band (reset, dispatcher thread; read by the audio thread).
   int32_t mFIRHalfLength = 0;       // FIR half length M
@@ -195,22 +203,22 @@ private:
 
   // The ten DSP objects, created by the constructor and deleted by the destructor. Set up by
   // reset, cleared by activation, run by the audio thread.
-  LowpassFilter2* mLowpass1 = nullptr;
-  LowpassFilter2* mLowpass2 = nullptr;
-  HighpassFilter2* mHighpass1 = nullptr;
-  HighpassFilter2* mHighpass2 = nullptr;
-  HighpassFilter2* mSidechainHighpass1 = nullptr;
-  HighpassFilter2* mSidechainHighpass2 = nullptr;
-  FIRFilter4* mFIRFilter = nullptr;
-  FIRDelayComp1* mRMSWindow = nullptr;
-  FIRDelayComp4* mInputDelay = nullptr;
-  FIRDelayComp6* mLookAheadDelay = nullptr;
+  hushkite::dsp::LowpassFilter2* mLowpass1 = nullptr;
+  hushkite::dsp::LowpassFilter2* mLowpass2 = nullptr;
+  hushkite::dsp::HighpassFilter2* mHighpass1 = nullptr;
+  hushkite::dsp::HighpassFilter2* mHighpass2 = nullptr;
+  hushkite::dsp::HighpassFilter2* mSidechainHighpass1 = nullptr;
+  hushkite::dsp::HighpassFilter2* mSidechainHighpass2 = nullptr;
+  hushkite::dsp::FIRFilter4* mFIRFilter = nullptr;
+  hushkite::dsp::FIRDelayComp1* mRMSWindow = nullptr;
+  hushkite::dsp::FIRDelayComp4* mInputDelay = nullptr;
+  hushkite::dsp::FIRDelayComp6* mLookAheadDelay = nullptr;
 
   // Set by OnParamChange for a new frequency or slope; the audio thread redesigns the biquads
   // at the start of its next block, so no design ever overlaps a filter step.
   SharedValue<bool> mBiquadsNeedRedesign{false};
-  // Audio thread: a non-finite value reached the band split; the biquads' histories and the
-  // FIR's lines are cleared at the next sample whose inputs are all finite.
+  // Audio thread (and reset): a non-finite value reached the band split; the biquads'
+  // histories are cleared before the next frame whose inputs are all finite.
   bool mBandSplitPoisoned = false;
   // Audio thread: how many of the FIR's lines the last block fed (0 with the IIR split).
   int32_t mFIRLinesInUse = 0;
@@ -222,7 +230,7 @@ private:
   int mBlockFrames = 0;
 
   // Audio thread: the per-sample signals of the block-wise processing.
-  HushkiteChunkBuffers mChunk;
+  hushkite::HushkiteRunBuffers mRunBuffers;
 
   // Set by the audio thread after every block, cleared by the user-interface thread.
   SharedValue<bool> mMetersFresh{false};

@@ -1,29 +1,105 @@
-// The band split of a run of frames, block-wise: the biquad crossover ("LWR") with its
-// channels side by side in SIMD lanes, or the linear-phase FIR over consecutive frames, and
-// the recovery of the biquads after a non-finite value.
+#include "plugin/HushkiteBandSplit.h"
 
 #include <emmintrin.h>
 
-#include "dsp/FIRFilter4Block.h"
+#include "dsp/NonFinite.h"
 #include "plugin/CrossoverLanes.h"
-#include "plugin/Hushkite.h"
 
-namespace {
-
-bool IsFinite(float x)
+namespace hushkite
 {
-  return x - x == 0.0f; // false for NaN and both infinities
+
+using dsp::IsFinite;
+
+FrameBands BandSplitFilters::StepIIR(bool stereo, bool slope24, float dryL, float dryR, float dryScL, float dryScR)
+{
+  FrameBands b;
+  if (stereo)
+  {
+    lowpass1.Process2(dryL, dryR, b.lowL, b.lowR);
+    highpass1.Process2(-dryL, -dryR, b.highL, b.highR);
+    sidechainHighpass1.Process2(dryScL, dryScR, b.scHighL, b.scHighR);
+    if (slope24)
+    {
+      lowpass2.Process2(b.lowL, b.lowR, b.lowL, b.lowR);
+      highpass2.Process2(-b.highL, -b.highR, b.highL, b.highR);
+      sidechainHighpass2.Process2(b.scHighL, b.scHighR, b.scHighL, b.scHighR);
+    }
+  }
+  else
+  {
+    lowpass1.Process(dryL, b.lowL);
+    highpass1.Process(-dryL, b.highL);
+    sidechainHighpass1.Process(dryScL, b.scHighL);
+    if (slope24)
+    {
+      lowpass2.Process(b.lowL, b.lowL);
+      highpass2.Process(-b.highL, b.highL);
+      sidechainHighpass2.Process(b.scHighL, b.scHighL);
+    }
+    b.lowR = b.lowL;
+    b.highR = b.highL;
+    b.scHighR = b.scHighL;
+  }
+  return b;
 }
 
-// The sum of a frame's six band values, as the per-sample check of the band split adds them.
-inline float BandSum(const ChunkBands& b, int k)
+void BandSplitFilters::RecoverBeforeFrame(float inL, float inR, float scL, float scR)
 {
-  return b.lowL[k] + b.lowR[k] + b.highL[k] + b.highR[k] + b.scHighL[k] + b.scHighR[k];
+  if (poisoned && IsFinite(inL) && IsFinite(inR) && IsFinite(scL) && IsFinite(scR))
+  {
+    ClearBiquadHistories();
+    poisoned = false;
+  }
+}
+
+void BandSplitFilters::CheckAfterFrame(const FrameBands& bands)
+{
+  if (!IsFinite(BandSum(bands)))
+    poisoned = true;
+}
+
+void BandSplitFilters::DesignBiquads(float sampleRate, float Q, float freq)
+{
+  lowpass1.SetFilter(sampleRate, Q, freq);
+  lowpass2.SetFilter(sampleRate, Q, freq);
+  highpass1.SetFilter(sampleRate, Q, freq);
+  highpass2.SetFilter(sampleRate, Q, freq);
+  sidechainHighpass1.SetFilter(sampleRate, Q, freq);
+  sidechainHighpass2.SetFilter(sampleRate, Q, freq);
+}
+
+void BandSplitFilters::ResetBiquads(float sampleRate, float Q, float freq)
+{
+  lowpass1.ResetFilter(sampleRate, Q, freq);
+  lowpass2.ResetFilter(sampleRate, Q, freq);
+  highpass1.ResetFilter(sampleRate, Q, freq);
+  highpass2.ResetFilter(sampleRate, Q, freq);
+  sidechainHighpass1.ResetFilter(sampleRate, Q, freq);
+  sidechainHighpass2.ResetFilter(sampleRate, Q, freq);
+  poisoned = false;
+}
+
+void BandSplitFilters::ClearBiquadHistories()
+{
+  lowpass1.ClearHistory();
+  lowpass2.ClearHistory();
+  highpass1.ClearHistory();
+  highpass2.ClearHistory();
+  sidechainHighpass1.ClearHistory();
+  sidechainHighpass2.ClearHistory();
+}
+
+namespace
+{
+
+FrameBands FrameAt(const RunBands& b, int k)
+{
+  return {b.lowL[k], b.lowR[k], b.highL[k], b.highR[k], b.scHighL[k], b.scHighR[k]};
 }
 
 // True when the band sum of every frame is finite, so that no frame of the run would have
-// marked the band split as poisoned.
-bool BandSumsAllFinite(const ChunkBands& b, int n)
+// marked the band split as poisoned: BandSum four frames at a time.
+bool BandSumsAllFinite(const RunBands& b, int n)
 {
   const __m128 zero = _mm_setzero_ps();
   __m128 notFinite = zero;
@@ -35,148 +111,112 @@ bool BandSumsAllFinite(const ChunkBands& b, int n)
     sum = _mm_add_ps(sum, _mm_loadu_ps(b.highR + k));
     sum = _mm_add_ps(sum, _mm_loadu_ps(b.scHighL + k));
     sum = _mm_add_ps(sum, _mm_loadu_ps(b.scHighR + k));
-    // sum - sum is NaN exactly when the sum is not finite; "not equal" holds for NaN.
+    // sum - sum is NaN exactly when the sum is not finite (IsFinite); "not equal" holds for NaN.
     notFinite = _mm_or_ps(notFinite, _mm_cmpneq_ps(_mm_sub_ps(sum, sum), zero));
   }
   bool allFinite = _mm_movemask_ps(notFinite) == 0;
   for (; k < n; ++k)
-    allFinite = allFinite && IsFinite(BandSum(b, k));
+    allFinite = allFinite && IsFinite(BandSum(FrameAt(b, k)));
   return allFinite;
 }
 
-} // namespace
-
-ChunkBands Hushkite::ChunkBandArrays(bool stereo)
+// The band arrays as the rest of the processing reads them.
+RunBands BandArrays(bool stereo, const BandSplitIO& io)
 {
-  HushkiteChunkBuffers& b = mChunk;
   if (stereo)
-    return {b.lowL, b.lowR, b.highL, b.highR, b.scHighL, b.scHighR};
-  return {b.lowL, b.lowL, b.highL, b.highL, b.scHighL, b.scHighL};
+    return {io.lowL, io.lowR, io.highL, io.highR, io.scHighL, io.scHighR};
+  return {io.lowL, io.lowL, io.highL, io.highL, io.scHighL, io.scHighL};
 }
 
-// Audio thread: must not allocate or lock.
-ChunkBands Hushkite::SplitBandsIIR(const BlockSettings& s, const ChunkInputs& in, int n)
+// The biquad split frame by frame through the filters, with the recovery after a non-finite
+// value.
+void SplitIIRFrameByFrame(const BlockSettings& s, const BandSplitIO& io, int n, BandSplitFilters& filters)
 {
-  HushkiteChunkBuffers& b = mChunk;
-  const ChunkBands bands = ChunkBandArrays(s.stereo);
+  for (int k = 0; k < n; ++k)
+  {
+    filters.RecoverBeforeFrame(io.in.inL[k], io.in.inR[k], io.in.scL[k], io.in.scR[k]);
+    const FrameBands b = filters.StepIIR(s.stereo, s.slope24, io.dryL[k], io.dryR[k], io.dryScL[k], io.dryScR[k]);
+    filters.CheckAfterFrame(b);
+    io.lowL[k] = b.lowL;
+    io.lowR[k] = b.lowR;
+    io.highL[k] = b.highL;
+    io.highR[k] = b.highR;
+    io.scHighL[k] = b.scHighL;
+    io.scHighR[k] = b.scHighR;
+  }
+}
+
+RunBands SplitIIR(const BlockSettings& s, const BandSplitIO& io, int n, BandSplitFilters& filters)
+{
+  const RunBands bands = BandArrays(s.stereo, io);
   // A run in which some band value turns non-finite is done again frame by frame, from the
   // filters' state at its start, so that the recovery of the biquads happens at the frame
-  // where the per-sample order has it.
-  if (!mBandSplitPoisoned)
+  // where the frame-by-frame order has it.
+  if (!filters.poisoned)
   {
-    CrossoverLanes lanes(*mLowpass1, *mLowpass2, *mHighpass1, *mHighpass2, *mSidechainHighpass1,
-                         *mSidechainHighpass2);
-    const CrossoverSignals io = {b.dryL, b.dryR, b.dryScL, b.dryScR, b.lowL, b.lowR, b.highL,
-                                 b.highR, b.scHighL, b.scHighR, b.mainLanes, b.sidechainLanes};
-    lanes.Process(s.slope24, io, n);
+    CrossoverLanes lanes(filters.lowpass1, filters.lowpass2, filters.highpass1, filters.highpass2,
+                         filters.sidechainHighpass1, filters.sidechainHighpass2);
+    const CrossoverSignals signals = {io.dryL,  io.dryR,  io.dryScL,  io.dryScR,  io.lowL,      io.lowR,
+                                      io.highL, io.highR, io.scHighL, io.scHighR, io.mainLanes, io.sidechainLanes};
+    lanes.Process(s.slope24, signals, n);
     if (BandSumsAllFinite(bands, n))
     {
       lanes.Save(s.stereo, s.slope24);
       return bands;
     }
   }
-  SplitBandsIIRPerSample(s, in, n);
+  SplitIIRFrameByFrame(s, io, n, filters);
   return bands;
 }
 
-// Audio thread: must not allocate or lock. The biquad split frame by frame through the
-// filters, with the recovery after a non-finite value, as in the per-sample loop.
-void Hushkite::SplitBandsIIRPerSample(const BlockSettings& s, const ChunkInputs& in, int n)
+RunBands SplitFIR(const BlockSettings& s, const BandSplitIO& io, int n, BandSplitFilters& filters)
 {
-  HushkiteChunkBuffers& b = mChunk;
-  for (int k = 0; k < n; ++k)
-  {
-    if (mBandSplitPoisoned && IsFinite(in.inL[k]) && IsFinite(in.inR[k]) && IsFinite(in.scL[k]) && IsFinite(in.scR[k]))
-    {
-      ClearBiquadHistories();
-      mBandSplitPoisoned = false;
-    }
-    const float dryL = b.dryL[k], dryR = b.dryR[k], dryScL = b.dryScL[k], dryScR = b.dryScR[k];
-    float lowL, lowR, highL, highR, scHighL, scHighR;
-    if (s.stereo)
-    {
-      mLowpass1->Process2(dryL, dryR, lowL, lowR);
-      mHighpass1->Process2(-dryL, -dryR, highL, highR);
-      mSidechainHighpass1->Process2(dryScL, dryScR, scHighL, scHighR);
-      if (s.slope24)
-      {
-        mLowpass2->Process2(lowL, lowR, lowL, lowR);
-        mHighpass2->Process2(-highL, -highR, highL, highR);
-        mSidechainHighpass2->Process2(scHighL, scHighR, scHighL, scHighR);
-      }
-    }
-    else
-    {
-      mLowpass1->Process(dryL, lowL);
-      mHighpass1->Process(-dryL, highL);
-      mSidechainHighpass1->Process(dryScL, scHighL);
-      if (s.slope24)
-      {
-        mLowpass2->Process(lowL, lowL);
-        mHighpass2->Process(-highL, highL);
-        mSidechainHighpass2->Process(scHighL, scHighL);
-      }
-      lowR = lowL;
-      highR = highL;
-      scHighR = scHighL;
-    }
-    if (!IsFinite(lowL + lowR + highL + highR + scHighL + scHighR))
-      mBandSplitPoisoned = true;
-    b.lowL[k] = lowL;
-    b.lowR[k] = lowR;
-    b.highL[k] = highL;
-    b.highR[k] = highR;
-    b.scHighL[k] = scHighL;
-    b.scHighR[k] = scHighR;
-  }
-}
-
-// Audio thread: must not allocate or lock.
-ChunkBands Hushkite::SplitBandsFIR(const BlockSettings& s, const ChunkInputs& in, int n)
-{
-  HushkiteChunkBuffers& b = mChunk;
-  ChunkBands bands = ChunkBandArrays(s.stereo);
+  RunBands bands = BandArrays(s.stereo, io);
   // The FIR high-passes the undelayed inputs; its group delay M aligns them with the dry ones.
+  dsp::FIRFilter4& fir = filters.fir;
   if (s.stereo && s.extSidechain)
   {
-    const float* const inputs[4] = {in.inL, in.inR, in.scL, in.scR};
-    float* const highs[4] = {b.highL, b.highR, b.scHighL, b.scHighR};
-    ProcessBlock4(*mFIRFilter, inputs, highs, n);
+    const float* const inputs[4] = {io.in.inL, io.in.inR, io.in.scL, io.in.scR};
+    float* const highs[4] = {io.highL, io.highR, io.scHighL, io.scHighR};
+    fir.ProcessRun4(inputs, highs, n);
   }
   else if (s.stereo)
   {
-    ProcessBlock2(*mFIRFilter, in.inL, in.inR, b.highL, b.highR, n);
-    bands.scHighL = bands.scHighR = b.zeros;
+    fir.ProcessRun2(io.in.inL, io.in.inR, io.highL, io.highR, n);
+    bands.scHighL = bands.scHighR = io.zeros;
   }
   else if (s.extSidechain)
-    ProcessBlock2(*mFIRFilter, in.inL, in.scL, b.highL, b.scHighL, n);
+    fir.ProcessRun2(io.in.inL, io.in.scL, io.highL, io.scHighL, n);
   else
   {
-    ProcessBlock1(*mFIRFilter, in.inL, b.highL, n);
-    bands.scHighL = bands.scHighR = b.zeros;
+    fir.ProcessRun1(io.in.inL, io.highL, n);
+    bands.scHighL = bands.scHighR = io.zeros;
   }
 
   // The low band is the exact complement of the high band.
   for (int k = 0; k < n; ++k)
-    b.lowL[k] = b.dryL[k] - b.highL[k];
+    io.lowL[k] = io.dryL[k] - io.highL[k];
   if (s.stereo)
     for (int k = 0; k < n; ++k)
-      b.lowR[k] = b.dryR[k] - b.highR[k];
+      io.lowR[k] = io.dryR[k] - io.highR[k];
 
-  // The FIR has no feedback, but a non-finite value still marks the band split, and the
-  // biquads' histories are cleared at the next frame whose inputs are all finite.
-  if (mBandSplitPoisoned || !BandSumsAllFinite(bands, n))
+  // The recovery, frame by frame, only where it has something to do.
+  if (filters.poisoned || !BandSumsAllFinite(bands, n))
   {
     for (int k = 0; k < n; ++k)
     {
-      if (mBandSplitPoisoned && IsFinite(in.inL[k]) && IsFinite(in.inR[k]) && IsFinite(in.scL[k]) && IsFinite(in.scR[k]))
-      {
-        ClearBiquadHistories();
-        mBandSplitPoisoned = false;
-      }
-      if (!IsFinite(BandSum(bands, k)))
-        mBandSplitPoisoned = true;
+      filters.RecoverBeforeFrame(io.in.inL[k], io.in.inR[k], io.in.scL[k], io.in.scR[k]);
+      filters.CheckAfterFrame(FrameAt(bands, k));
     }
   }
   return bands;
 }
+
+} // namespace
+
+RunBands SplitBands(const BlockSettings& s, const BandSplitIO& io, int n, BandSplitFilters& filters)
+{
+  return s.linearPhase ? SplitFIR(s, io, n, filters) : SplitIIR(s, io, n, filters);
+}
+
+} // namespace hushkite

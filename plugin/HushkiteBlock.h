@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+namespace hushkite
+{
+
 // The host's buffers for the block (or for a pass of it), in the host's precision, after the
 // routing of mono, stereo and the sidechain. In mono inR and outR are channel 0 again;
 // without a sidechain scL and scR are the main inputs. Any of the input buffers may be the
@@ -49,3 +52,5 @@ struct DetectorCarry
   int32_t reductionActive;
   int32_t floorReached;
 };
+
+} // namespace hushkite

@@ -1,24 +1,13 @@
-// The entry glue: how each plug-in format creates a Hushkite.
+// The entry points a host calls, with C linkage: they create an instance through
+// iplug::MakePlug, which each module defines for the class it is built for
+// (plugin/HushkiteMakePlug.cpp in Hushkite.so and HushkiteAAX.so).
 
 #include <algorithm>
-#include <mutex>
 #include <new>
 
 #include "plugin/Hushkite.h"
 
 #define HUSHKITE_EXPORT __attribute__((visibility("default")))
-
-namespace iplug {
-
-// Constructions of instances within one module run one after the other.
-HushkitePluginAPI* MakePlug(const InstanceInfo& info)
-{
-  static std::recursive_mutex sMutex;
-  std::lock_guard<std::recursive_mutex> lock(sMutex);
-  return new Hushkite(info);
-}
-
-} // namespace iplug
 
 #if defined(HUSHKITE_AAX)
 

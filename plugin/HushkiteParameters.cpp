@@ -1,8 +1,21 @@
-// The fourteen parameters and the twelve factory presets.
+// The fourteen parameters, the twelve factory presets, and the parameter changes with the
+// values derived from them.
+
+#include <math.h>
 
 #include "plugin/Hushkite.h"
 
 using iplug::IParam;
+
+namespace {
+
+// 10 to the power x, in single precision.
+float Exp10(float x)
+{
+  return powf(10.0f, x);
+}
+
+} // namespace
 
 void Hushkite::InitParameters()
 {
@@ -49,4 +62,84 @@ void Hushkite::MakeFactoryPresets()
   MakePresetFromNamedParams("CymbTamer",   10, kParamFreq, 4000., kParamHFLift, 0., kParamThresh, -24., kParamRatio, 3.,  kParamMaxAttn, 20., kParamMode, 0, kParamSlope, 1, kParamXover, 0, kParamSplitMode, 1, kParamXRelease, 50.);
   // "Sidechain" also names EXT SC, between Mode and Slope.
   MakePresetFromNamedParams("Sidechain",   11, kParamFreq, 3000., kParamHFLift, 0., kParamThresh, -14., kParamRatio, 20., kParamMaxAttn, 20., kParamMode, 0, kParamExtSC, 1, kParamSlope, 1, kParamXover, 0, kParamSplitMode, 0, kParamXRelease, 0.);
+}
+
+void Hushkite::OnParamChange(int paramIdx)
+{
+  if (paramIdx < 0 || paramIdx >= kParamCount)
+    return;
+  const double v = GetParam(paramIdx)->Value();
+  const float x = static_cast<float>(v);
+
+  switch (paramIdx)
+  {
+    case kParamFreq:
+      mFreq.Store(x);
+      mBiquadsNeedRedesign.Publish(true);
+      mFIRNeedsRedesign.Publish(true);
+      break;
+    case kParamHFLift:
+      mHFLiftDB.Store(x);
+      mHFLiftGain.Store(Exp10(x / 20.0f));
+      break;
+    case kParamThresh:
+      mThreshDB.Store(x);
+      mThreshFactor.Store(Exp10(x / -20.0f) * 1.414f);
+      break;
+    case kParamRatio:
+      mRatio.Store(x);
+      mRatioExponent.Store(1.0f / x - 1.0f);
+      break;
+    case kParamMaxAttn:
+      mMaxAttnDB.Store(x);
+      mFloorGain.Store(Exp10(x / -20.0f));
+      break;
+    case kParamMode:
+      mMode.Store(static_cast<int32_t>(v));
+      break;
+    case kParamCue:
+      mCue.Store(x);
+      break;
+    case kParamDelta:
+      mDelta.Store(v != 0.0);
+      break;
+    case kParamBypass:
+      mBypass.Store(v != 0.0);
+      break;
+    case kParamExtSC:
+      mExtSidechain.Store(v != 0.0);
+      break;
+    case kParamSlope:
+    {
+      static constexpr float kQBySlope[2] = {0.5f, 0.7071f};
+      const bool slope24 = v != 0.0;
+      mSlope24.Store(slope24);
+      mFilterQ.Store(kQBySlope[slope24 ? 1 : 0]);
+      mBiquadsNeedRedesign.Publish(true);
+      break;
+    }
+    case kParamXover:
+      mLinearPhase.Store(v != 0.0);
+      mFIRNeedsRedesign.Publish(true);
+      break;
+    case kParamSplitMode:
+      mSplitBand.Store(v != 0.0);
+      break;
+    case kParamXRelease:
+      mXReleaseMs.Store(x);
+      UpdateReleaseCoeff();
+      break;
+    default:
+      break;
+  }
+}
+
+void Hushkite::UpdateReleaseCoeff()
+{
+  // The parameter's value divided by 3500 is the time constant in seconds.
+  const float t = mXReleaseMs.Load();
+  if (t != 0.0f)
+    mReleaseCoeff.Store(expf(-1.0f / ((t / 3500.0f) * mCurrentSampleRate.Load())));
+  else
+    mReleaseCoeff.Store(0.0f); // the envelope follows the RMS at once
 }

@@ -1,50 +1,31 @@
 // Block processing: the frame of a block (denormal guard, routing, settings, meters after the
-// block, the deferred FIR redesign) around the loop that computes its samples, in either
-// precision of the host's buffers.
+// block, the deferred designs) around the loop that computes its frames (plugin/HushkiteRun.cpp),
+// in either precision of the host's buffers.
 
 #include <math.h>
 
 #include "plugin/DenormalGuard.h"
 #include "plugin/Hushkite.h"
+#include "plugin/HushkiteBandSplit.h"
 
-namespace {
-
-#if defined(HUSHKITE_PER_SAMPLE_MODULE)
-// Only in the module that the whole-file benchmark builds to time the per-sample loop
-// through a host (bench/CMakeLists.txt).
-constexpr bool kPerSampleModule = true;
-#else
-constexpr bool kPerSampleModule = false;
-#endif
-
-} // namespace
+using hushkite::BlockRouting;
+using hushkite::BlockSettings;
+using hushkite::DetectorCarry;
 
 void Hushkite::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  RunBlock(inputs, outputs, nFrames,
-           kPerSampleModule ? &Hushkite::ProcessSamplesPerSample<double> : &Hushkite::ProcessSamplesBlockwise<double>);
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessRuns<double>);
 }
 
 void Hushkite::ProcessBlock(float** inputs, float** outputs, int nFrames)
 {
-  RunBlock(inputs, outputs, nFrames,
-           kPerSampleModule ? &Hushkite::ProcessSamplesPerSample<float> : &Hushkite::ProcessSamplesBlockwise<float>);
-}
-
-void Hushkite::ProcessBlockPerSample(double** inputs, double** outputs, int nFrames)
-{
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample<double>);
-}
-
-void Hushkite::ProcessBlockPerSample(float** inputs, float** outputs, int nFrames)
-{
-  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessSamplesPerSample<float>);
+  RunBlock(inputs, outputs, nFrames, &Hushkite::ProcessRuns<float>);
 }
 
 template <typename Sample>
-void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLoop<Sample> processSamples)
+void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, FrameLoop<Sample> processFrames)
 {
-  DenormalGuard denormalGuard;
+  hushkite::DenormalGuard denormalGuard;
 
   // A block that the framework hands over in passes is still one block: its start comes
   // before the first pass and its end after the last (iplug::IPlugProcessor::ProcessBuffers).
@@ -70,7 +51,7 @@ void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLo
   d.meanSquare = mMeanSquare;
   d.envelope = mEnvelope;
   if (nFrames > 0)
-    (this->*processSamples)(r, s, nFrames, d);
+    processFrames(*this, r, s, nFrames, d);
   mBlockDetector = d;
   mMeanSquare = d.meanSquare;
   mEnvelope = d.envelope;
@@ -81,11 +62,16 @@ void Hushkite::RunBlock(Sample** inputs, Sample** outputs, int nFrames, SampleLo
     EndBlock();
 }
 
+// For ProcessBlock in both precisions, and for the reference loop (plugin/reference/), which
+// runs its own frame loop in the same frame.
+template void Hushkite::RunBlock<double>(double**, double**, int, FrameLoop<double>);
+template void Hushkite::RunBlock<float>(float**, float**, int, FrameLoop<float>);
+
 void Hushkite::StartBlock()
 {
   // Hand-overs from the parameter threads: new biquad coefficients before the first sample.
   if (mBiquadsNeedRedesign.Take(false))
-    DesignBiquads();
+    SplitFilters().DesignBiquads(mCurrentSampleRate.Load(), mFilterQ.Load(), mFreq.Load());
 
   // Connections, fixed for the block.
   const bool stereo = IsChannelConnected(iplug::kOutput, 1);
@@ -111,13 +97,13 @@ void Hushkite::StartBlock()
   s.floorGain = mFloorGain.Load();
   s.releaseCoeff = mReleaseCoeff.Load();
 
-  // The FIR's lines that were not fed may hold what a non-finite input left there: before they
-  // are fed again, such lines start afresh.
+  // Lines the FIR does not feed keep what they held; a non-finite value kept there would come
+  // out when they are fed again. When the lines in use change, the FIR starts afresh if so.
   const int32_t firLines = !s.linearPhase ? 0 : (s.stereo ? (s.extSidechain ? 4 : 2) : (s.extSidechain ? 2 : 1));
   if (firLines != mFIRLinesInUse)
   {
-    if (firLines > 0)
-      ClearNonFiniteFIRLines();
+    if (firLines > 0 && mFIRFilter->HasNonFiniteSamples())
+      mFIRFilter->ClearAudioBuffers();
     mFIRLinesInUse = firLines;
   }
 

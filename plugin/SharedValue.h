@@ -7,6 +7,9 @@
 
 #include <atomic>
 
+namespace hushkite
+{
+
 template <typename T>
 class SharedValue
 {
@@ -29,3 +32,5 @@ private:
   static_assert(std::atomic<T>::is_always_lock_free, "shared members must be lock-free");
   std::atomic<T> mValue;
 };
+
+} // namespace hushkite

@@ -14,6 +14,8 @@
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
 
+using namespace hushkite::dsp;
+
 namespace
 {
 
@@ -107,7 +109,7 @@ void FIRSetFilterFreq(benchmark::State& state)
   for (auto _ : state)
   {
     f.SetFilterFreq(fc);
-    benchmark::DoNotOptimize(f.mCoefficients.data());
+    benchmark::DoNotOptimize(f.GetCoefficients().data());
     benchmark::ClobberMemory();
     fc = fc < 8000.0f ? fc + 1.0f : 2000.0f;
   }

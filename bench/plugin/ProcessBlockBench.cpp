@@ -1,8 +1,8 @@
-// The cost of Hushkite::ProcessBlock in 512-frame blocks, beside the straightforward
-// per-sample loop (ProcessBlockPerSample) measured in the same run; and the cost of a block
-// as a host sees it, in double and in single precision side by side, through the processor's
-// entry points for the host's buffers (iplug::IPlugProcessor::ProcessBuffers, which the VST2
-// process callbacks call).
+// The cost of Hushkite::ProcessBlock in 512-frame blocks, beside the reference loop that takes
+// one frame at a time through every step (hushkite::ProcessBlockPerSample) measured in the
+// same run; and the cost of a block as a host sees it, in double and in single precision side
+// by side, through the processor's entry points for the host's buffers
+// (iplug::IPlugProcessor::ProcessBuffers, which the VST2 process callbacks call).
 //
 // Counters: "ns_per_frame" is the time per frame (shown in seconds with an SI prefix: 12.3n
 // is 12.3 ns per frame, of two channels in stereo), "x_realtime" how many times faster than
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/reference/HushkitePerSample.h"
 #include "tests/plugin/HushkiteHarness.h"
 
 namespace
@@ -126,7 +127,7 @@ void RunProcessBlock(benchmark::State& state, BenchCase c, bool perSample)
 {
   TimeBlocks<double>(state, c, [perSample](Hushkite& plug, double** ins, double** outs) {
     if (perSample)
-      plug.ProcessBlockPerSample(ins, outs, kBlock);
+      hushkite::ProcessBlockPerSample(plug, ins, outs, kBlock);
     else
       plug.ProcessBlock(ins, outs, kBlock);
   });

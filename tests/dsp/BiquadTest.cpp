@@ -13,6 +13,7 @@
 #include "dsp/LowpassFilter2.h"
 
 using dsptest::Bits;
+using namespace hushkite::dsp;
 
 namespace
 {
@@ -24,8 +25,10 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 template <class Filter>
 std::vector<uint32_t> StateBits(const Filter& f)
 {
-  return {Bits(f.mX1L), Bits(f.mY1L), Bits(f.mX2L), Bits(f.mY2L), Bits(f.mX1R),
-          Bits(f.mY1R), Bits(f.mX2R), Bits(f.mY2R), Bits(f.mOutL), Bits(f.mOutR)};
+  const BiquadHistory l = f.GetHistory(kBiquadLeft);
+  const BiquadHistory r = f.GetHistory(kBiquadRight);
+  return {Bits(l.x1), Bits(l.y1), Bits(l.x2), Bits(l.y2), Bits(r.x1), Bits(r.y1), Bits(r.x2), Bits(r.y2),
+          Bits(l.out), Bits(r.out)};
 }
 
 // Direct Form I history of one channel, kept outside the object under test.
@@ -42,7 +45,8 @@ struct History
 template <class Filter>
 float ReferenceStep(const Filter& f, History& h, float x)
 {
-  const float y = (((f.mB0 * x + f.mB1 * h.x1) + f.mB2 * h.x2) - f.mA1 * h.y1) - f.mA2 * h.y2;
+  const BiquadDesign d = f.GetDesign();
+  const float y = (((d.b0 * x + d.b1 * h.x1) + d.b2 * h.x2) - d.a1 * h.y1) - d.a2 * h.y2;
   h.x2 = h.x1;
   h.x1 = x;
   h.y2 = h.y1;
@@ -54,8 +58,8 @@ float ReferenceStep(const Filter& f, History& h, float x)
 template <class Filter>
 double MaxPoleRadius(const Filter& f)
 {
-  const std::complex<double> a1 = f.mA1;
-  const std::complex<double> a2 = f.mA2;
+  const std::complex<double> a1 = f.GetDesign().a1;
+  const std::complex<double> a2 = f.GetDesign().a2;
   const std::complex<double> root = std::sqrt(a1 * a1 - 4.0 * a2);
   return std::max(std::abs((-a1 + root) / 2.0), std::abs((-a1 - root) / 2.0));
 }
@@ -112,10 +116,10 @@ TYPED_TEST(BiquadTest, IsNineteenFloatsAndValueInitialisedToZero)
   f->Process2(0.5f, 7.0f, outL, outR);
   EXPECT_EQ(0.0f, outL);
   EXPECT_EQ(0.0f, outR);
-  EXPECT_EQ(0.5f, f->mX1L);
-  EXPECT_EQ(0.25f, f->mX2L);
-  EXPECT_EQ(7.0f, f->mX1R);
-  EXPECT_EQ(-3.0f, f->mX2R);
+  EXPECT_EQ(0.5f, f->GetHistory(kBiquadLeft).x1);
+  EXPECT_EQ(0.25f, f->GetHistory(kBiquadLeft).x2);
+  EXPECT_EQ(7.0f, f->GetHistory(kBiquadRight).x1);
+  EXPECT_EQ(-3.0f, f->GetHistory(kBiquadRight).x2);
   f->~TypeParam();
 }
 
@@ -132,7 +136,7 @@ TYPED_TEST(BiquadTest, DesignStoresOneQuotientAsB0AndB2AndLeavesTheHistory)
     const std::vector<uint32_t> before = StateBits(f);
 
     f.SetFilter(a.rate, a.Q, a.freq);
-    EXPECT_EQ(Bits(f.mB0), Bits(f.mB2));
+    EXPECT_EQ(Bits(f.GetDesign().b0), Bits(f.GetDesign().b2));
     EXPECT_EQ(before, StateBits(f));
   }
 }
@@ -151,7 +155,7 @@ TYPED_TEST(BiquadTest, StepsFollowTheDifferenceEquationBitForBit)
     {
       f.Process(a[n], outL);
       ASSERT_EQ(Bits(ReferenceStep(f, left, a[n])), Bits(outL)) << "sample " << n;
-      ASSERT_EQ(Bits(outL), Bits(f.mOutL));
+      ASSERT_EQ(Bits(outL), Bits(f.GetHistory(kBiquadLeft).out));
     }
     else
     {
@@ -160,10 +164,10 @@ TYPED_TEST(BiquadTest, StepsFollowTheDifferenceEquationBitForBit)
       ASSERT_EQ(Bits(ReferenceStep(f, right, b[n])), Bits(outR)) << "sample " << n;
     }
   }
-  EXPECT_EQ(Bits(left.x1), Bits(f.mX1L));
-  EXPECT_EQ(Bits(left.y2), Bits(f.mY2L));
-  EXPECT_EQ(Bits(right.x2), Bits(f.mX2R));
-  EXPECT_EQ(Bits(right.y1), Bits(f.mY1R));
+  EXPECT_EQ(Bits(left.x1), Bits(f.GetHistory(kBiquadLeft).x1));
+  EXPECT_EQ(Bits(left.y2), Bits(f.GetHistory(kBiquadLeft).y2));
+  EXPECT_EQ(Bits(right.x2), Bits(f.GetHistory(kBiquadRight).x2));
+  EXPECT_EQ(Bits(right.y1), Bits(f.GetHistory(kBiquadRight).y1));
 }
 
 TYPED_TEST(BiquadTest, ResetFilterClearsBothHistoriesSoTheFirstOutputIsB0TimesX)
@@ -177,8 +181,8 @@ TYPED_TEST(BiquadTest, ResetFilterClearsBothHistoriesSoTheFirstOutputIsB0TimesX)
   f.ResetFilter(44100.0f, 0.7071f, 4500.0f);
   EXPECT_EQ(std::vector<uint32_t>(10, 0u), StateBits(f));
   f.Process2(0.375f, -0.8125f, outL, outR);
-  EXPECT_EQ(Bits(f.mB0 * 0.375f), Bits(outL));
-  EXPECT_EQ(Bits(f.mB0 * -0.8125f), Bits(outR));
+  EXPECT_EQ(Bits(f.GetDesign().b0 * 0.375f), Bits(outL));
+  EXPECT_EQ(Bits(f.GetDesign().b0 * -0.8125f), Bits(outR));
 }
 
 TYPED_TEST(BiquadTest, SetFilterKeepsTheHistoryAndAppliesFromTheNextStep)
@@ -270,7 +274,8 @@ TYPED_TEST(BiquadTest, GuardsKeepEveryDesignFiniteAndStable)
     SCOPED_TRACE(::testing::Message() << a.rate << " Hz, Q " << a.Q << ", " << a.freq << " Hz");
     TypeParam f{};
     f.ResetFilter(a.rate, a.Q, a.freq);
-    for (float c : {f.mA0, f.mA1, f.mA2, f.mB0, f.mB1, f.mB2, f.mW0, f.mAlpha, f.mCosW0})
+    const BiquadDesign d = f.GetDesign();
+    for (float c : {d.a0, d.a1, d.a2, d.b0, d.b1, d.b2, d.w0, d.alpha, d.cosW0})
       ASSERT_TRUE(std::isfinite(c));
     EXPECT_LT(MaxPoleRadius(f), 0.9999);
 
@@ -304,9 +309,9 @@ TYPED_TEST(BiquadTest, FrequencyAtOrAboveNyquistIsDesignedAt049OfTheRate)
     TypeParam clamped{}, atLimit{};
     clamped.SetFilter(c.rate, 0.7071f, c.freq);
     atLimit.SetFilter(c.rate, 0.7071f, 0.49f * c.rate);
-    EXPECT_EQ(Bits(atLimit.mW0), Bits(clamped.mW0));
-    EXPECT_EQ(Bits(atLimit.mB0), Bits(clamped.mB0));
-    EXPECT_EQ(Bits(atLimit.mB1), Bits(clamped.mB1));
+    EXPECT_EQ(Bits(atLimit.GetDesign().w0), Bits(clamped.GetDesign().w0));
+    EXPECT_EQ(Bits(atLimit.GetDesign().b0), Bits(clamped.GetDesign().b0));
+    EXPECT_EQ(Bits(atLimit.GetDesign().b1), Bits(clamped.GetDesign().b1));
   }
 }
 
@@ -321,8 +326,8 @@ TYPED_TEST(BiquadTest, GuardsLeaveThePlugInsRangeUntouched)
         TypeParam f{};
         f.SetFilter(rate, Q, freq);
         const float w0 = (freq * 6.28318f) / rate;
-        ASSERT_EQ(Bits(w0), Bits(f.mW0)) << rate << " Hz, " << freq << " Hz";
-        ASSERT_EQ(Bits(sinf(w0) / (Q + Q)), Bits(f.mAlpha)) << rate << " Hz, Q " << Q;
+        ASSERT_EQ(Bits(w0), Bits(f.GetDesign().w0)) << rate << " Hz, " << freq << " Hz";
+        ASSERT_EQ(Bits(sinf(w0) / (Q + Q)), Bits(f.GetDesign().alpha)) << rate << " Hz, Q " << Q;
       }
 }
 
@@ -365,16 +370,16 @@ TEST(BiquadDesign, ValuesAt44100Hz4500HzQ07071)
   lp.SetFilter(44100.0f, 0.7071f, 4500.0f);
   hp.SetFilter(44100.0f, 0.7071f, 4500.0f);
   EXPECT_EQ(0.70709997f, 0.7071f);
-  ExpectMatchesDecimal(lp.mW0, "0.6411408", "w0");
-  ExpectMatchesDecimal(lp.mAlpha, "0.4229318", "alpha");
-  ExpectMatchesDecimal(lp.mCosW0, "0.801414", "cos w0");
-  ExpectMatchesDecimal(lp.mA0, "1.422932", "a0");
-  ExpectMatchesDecimal(lp.mA1, "-1.126426", "a1");
-  ExpectMatchesDecimal(lp.mA2, "0.4055488", "a2");
-  ExpectMatchesDecimal(lp.mB0, "0.0697806", "low-pass b0");
-  ExpectMatchesDecimal(lp.mB1, "0.1395612", "low-pass b1");
-  ExpectMatchesDecimal(hp.mB0, "0.6329938", "high-pass b0");
-  ExpectMatchesDecimal(hp.mB1, "-1.265988", "high-pass b1");
+  ExpectMatchesDecimal(lp.GetDesign().w0, "0.6411408", "w0");
+  ExpectMatchesDecimal(lp.GetDesign().alpha, "0.4229318", "alpha");
+  ExpectMatchesDecimal(lp.GetDesign().cosW0, "0.801414", "cos w0");
+  ExpectMatchesDecimal(lp.GetDesign().a0, "1.422932", "a0");
+  ExpectMatchesDecimal(lp.GetDesign().a1, "-1.126426", "a1");
+  ExpectMatchesDecimal(lp.GetDesign().a2, "0.4055488", "a2");
+  ExpectMatchesDecimal(lp.GetDesign().b0, "0.0697806", "low-pass b0");
+  ExpectMatchesDecimal(lp.GetDesign().b1, "0.1395612", "low-pass b1");
+  ExpectMatchesDecimal(hp.GetDesign().b0, "0.6329938", "high-pass b0");
+  ExpectMatchesDecimal(hp.GetDesign().b1, "-1.265988", "high-pass b1");
 }
 
 TEST(BiquadDesign, ValuesAt44100Hz4500HzQ05)
@@ -383,14 +388,14 @@ TEST(BiquadDesign, ValuesAt44100Hz4500HzQ05)
   HighpassFilter2 hp{};
   lp.SetFilter(44100.0f, 0.5f, 4500.0f);
   hp.SetFilter(44100.0f, 0.5f, 4500.0f);
-  ExpectMatchesDecimal(lp.mAlpha, "0.5981101", "alpha");
-  ExpectMatchesDecimal(lp.mA0, "1.59811", "a0");
-  ExpectMatchesDecimal(lp.mA1, "-1.002952", "a1");
-  ExpectMatchesDecimal(lp.mA2, "0.2514783", "a2");
-  ExpectMatchesDecimal(lp.mB0, "0.06213153", "low-pass b0");
-  ExpectMatchesDecimal(lp.mB1, "0.1242631", "low-pass b1");
-  ExpectMatchesDecimal(hp.mB0, "0.5636076", "high-pass b0");
-  ExpectMatchesDecimal(hp.mB1, "-1.127215", "high-pass b1");
+  ExpectMatchesDecimal(lp.GetDesign().alpha, "0.5981101", "alpha");
+  ExpectMatchesDecimal(lp.GetDesign().a0, "1.59811", "a0");
+  ExpectMatchesDecimal(lp.GetDesign().a1, "-1.002952", "a1");
+  ExpectMatchesDecimal(lp.GetDesign().a2, "0.2514783", "a2");
+  ExpectMatchesDecimal(lp.GetDesign().b0, "0.06213153", "low-pass b0");
+  ExpectMatchesDecimal(lp.GetDesign().b1, "0.1242631", "low-pass b1");
+  ExpectMatchesDecimal(hp.GetDesign().b0, "0.5636076", "high-pass b0");
+  ExpectMatchesDecimal(hp.GetDesign().b1, "-1.127215", "high-pass b1");
 }
 
 TEST(BiquadDesign, LowAndHighPassShareEverythingButTheFeedForward)
@@ -402,13 +407,13 @@ TEST(BiquadDesign, LowAndHighPassShareEverythingButTheFeedForward)
     HighpassFilter2 hp{};
     lp.SetFilter(a.rate, a.Q, a.freq);
     hp.ResetFilter(a.rate, a.Q, a.freq);
-    EXPECT_EQ(Bits(lp.mA0), Bits(hp.mA0));
-    EXPECT_EQ(Bits(lp.mA1), Bits(hp.mA1));
-    EXPECT_EQ(Bits(lp.mA2), Bits(hp.mA2));
-    EXPECT_EQ(Bits(lp.mW0), Bits(hp.mW0));
-    EXPECT_EQ(Bits(lp.mAlpha), Bits(hp.mAlpha));
-    EXPECT_EQ(Bits(lp.mCosW0), Bits(hp.mCosW0));
-    EXPECT_NE(Bits(lp.mB1), Bits(hp.mB1));
+    EXPECT_EQ(Bits(lp.GetDesign().a0), Bits(hp.GetDesign().a0));
+    EXPECT_EQ(Bits(lp.GetDesign().a1), Bits(hp.GetDesign().a1));
+    EXPECT_EQ(Bits(lp.GetDesign().a2), Bits(hp.GetDesign().a2));
+    EXPECT_EQ(Bits(lp.GetDesign().w0), Bits(hp.GetDesign().w0));
+    EXPECT_EQ(Bits(lp.GetDesign().alpha), Bits(hp.GetDesign().alpha));
+    EXPECT_EQ(Bits(lp.GetDesign().cosW0), Bits(hp.GetDesign().cosW0));
+    EXPECT_NE(Bits(lp.GetDesign().b1), Bits(hp.GetDesign().b1));
   }
 }
 

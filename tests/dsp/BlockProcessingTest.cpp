@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "DspTestHelpers.h"
-#include "dsp/DelayLinesBlock.h"
-#include "dsp/FIRFilter4Block.h"
+#include "dsp/FIRDelayComp1.h"
+#include "dsp/FIRDelayComp4.h"
+#include "dsp/FIRDelayComp6.h"
+#include "dsp/FIRFilter4.h"
 #include "dsp/SimdLevel.h"
 
 namespace
 {
 
 using dsptest::Bits;
+using namespace hushkite::dsp;
 
 // Equal bits, or both NaN: which NaN an operation returns from two NaN operands depends on
 // the order the compiler gives the operands, not on the algorithm.
@@ -37,11 +40,11 @@ void ExpectSameFloats(const std::vector<float>& a, const std::vector<float>& b, 
 
 void ExpectSameState(const FIRFilter4& a, const FIRFilter4& b)
 {
-  EXPECT_EQ(a.mWritePos, b.mWritePos);
-  ExpectSameFloats(a.mBuffer1, b.mBuffer1, "line 1");
-  ExpectSameFloats(a.mBuffer2, b.mBuffer2, "line 2");
-  ExpectSameFloats(a.mBuffer3, b.mBuffer3, "line 3");
-  ExpectSameFloats(a.mBuffer4, b.mBuffer4, "line 4");
+  EXPECT_EQ(a.GetWritePos(), b.GetWritePos());
+  ExpectSameFloats(a.GetBuffer(1), b.GetBuffer(1), "line 1");
+  ExpectSameFloats(a.GetBuffer(2), b.GetBuffer(2), "line 2");
+  ExpectSameFloats(a.GetBuffer(3), b.GetBuffer(3), "line 3");
+  ExpectSameFloats(a.GetBuffer(4), b.GetBuffer(4), "line 4");
 }
 
 // Run lengths from 1 up to a few windows, so runs start and end at every kind of position:
@@ -71,18 +74,18 @@ void FeedBoth(FIRFilter4& perSample, FIRFilter4& block, int numLines, const std:
   }
   for (int done = 0; done < count;)
   {
-    const int n = std::min(count - done, RunLength(rng, 3 * block.mNumTaps));
+    const int n = std::min(count - done, RunLength(rng, 3 * block.GetNumTaps()));
     if (numLines == 1)
-      ProcessBlock1(block, in[0].data() + done, actual[0].data() + done, n);
+      block.ProcessRun1(in[0].data() + done, actual[0].data() + done, n);
     else if (numLines == 2)
-      ProcessBlock2(block, in[0].data() + done, in[1].data() + done, actual[0].data() + done,
-                    actual[1].data() + done, n);
+      block.ProcessRun2(in[0].data() + done, in[1].data() + done, actual[0].data() + done, actual[1].data() + done,
+                        n);
     else
     {
       const float* const ins[4] = {in[0].data() + done, in[1].data() + done, in[2].data() + done, in[3].data() + done};
       float* const outs[4] = {actual[0].data() + done, actual[1].data() + done, actual[2].data() + done,
                               actual[3].data() + done};
-      ProcessBlock4(block, ins, outs, n);
+      block.ProcessRun4(ins, outs, n);
     }
     done += n;
   }
@@ -205,9 +208,9 @@ TEST(FIRFilter4Block, ARunOfNoSamplesChangesNothing)
   FIRFilter4 block, untouched;
   const auto in = FourChannels(50, 9);
   std::vector<float> out(50);
-  ProcessBlock1(block, in[0].data(), out.data(), 50);
-  ProcessBlock1(untouched, in[0].data(), out.data(), 50);
-  ProcessBlock2(block, in[0].data(), in[1].data(), out.data(), out.data(), 0);
+  block.ProcessRun1(in[0].data(), out.data(), 50);
+  untouched.ProcessRun1(in[0].data(), out.data(), 50);
+  block.ProcessRun2(in[0].data(), in[1].data(), out.data(), out.data(), 0);
   ExpectSameState(untouched, block);
 }
 
@@ -215,24 +218,24 @@ namespace
 {
 
 template <class Delay>
-std::vector<std::vector<float>*> Lines(Delay& d);
+std::vector<const std::vector<float>*> Lines(Delay& d);
 
 template <>
-std::vector<std::vector<float>*> Lines(FIRDelayComp1& d)
+std::vector<const std::vector<float>*> Lines(FIRDelayComp1& d)
 {
-  return {&d.mBuffer1};
+  return {&d.GetBuffer(1)};
 }
 
 template <>
-std::vector<std::vector<float>*> Lines(FIRDelayComp4& d)
+std::vector<const std::vector<float>*> Lines(FIRDelayComp4& d)
 {
-  return {&d.mBuffer1, &d.mBuffer2, &d.mBuffer3, &d.mBuffer4};
+  return {&d.GetBuffer(1), &d.GetBuffer(2), &d.GetBuffer(3), &d.GetBuffer(4)};
 }
 
 template <>
-std::vector<std::vector<float>*> Lines(FIRDelayComp6& d)
+std::vector<const std::vector<float>*> Lines(FIRDelayComp6& d)
 {
-  return {&d.mBuffer1, &d.mBuffer2, &d.mBuffer3, &d.mBuffer4, &d.mBuffer5, &d.mBuffer6};
+  return {&d.GetBuffer(1), &d.GetBuffer(2), &d.GetBuffer(3), &d.GetBuffer(4), &d.GetBuffer(5), &d.GetBuffer(6)};
 }
 
 void PerSample(FIRDelayComp1& d, const std::vector<const float*>& in, const std::vector<float*>& out, int i)
@@ -253,17 +256,17 @@ void PerSample(FIRDelayComp6& d, const std::vector<const float*>& in, const std:
 
 void Block(FIRDelayComp1& d, const std::vector<const float*>& in, const std::vector<float*>& out, int n)
 {
-  ProcessBlock1(d, in[0], out[0], n);
+  d.ProcessRun1(in[0], out[0], n);
 }
 
 void Block(FIRDelayComp4& d, const std::vector<const float*>& in, const std::vector<float*>& out, int n)
 {
-  ProcessBlock4(d, in.data(), out.data(), n);
+  d.ProcessRun4(in.data(), out.data(), n);
 }
 
 void Block(FIRDelayComp6& d, const std::vector<const float*>& in, const std::vector<float*>& out, int n)
 {
-  ProcessBlock6(d, in.data(), out.data(), n);
+  d.ProcessRun6(in.data(), out.data(), n);
 }
 
 template <class Delay>
@@ -316,7 +319,7 @@ void ExpectDelayBlockMatchesPerSample(int numLines)
       for (size_t i = 0; i < lineA.size(); ++i)
         ASSERT_EQ(Bits(lineA[i]), Bits(lineB[i])) << "line " << c + 1 << " holds at " << i;
     }
-    EXPECT_EQ(perSample.mPos, block.mPos);
+    EXPECT_EQ(perSample.GetPos(), block.GetPos());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "dsp/FIRDelayComp6.h"
 
 using dsptest::Bits;
+using namespace hushkite::dsp;
 
 namespace
 {
@@ -28,7 +29,7 @@ struct Lines<FIRDelayComp1>
   {
     d.Process1(in[0], out[0]);
   }
-  static std::array<std::vector<float>*, kCount> All(FIRDelayComp1& d) { return {&d.mBuffer1}; }
+  static std::array<const std::vector<float>*, kCount> All(FIRDelayComp1& d) { return {&d.GetBuffer(1)}; }
 };
 
 template <>
@@ -39,9 +40,9 @@ struct Lines<FIRDelayComp4>
   {
     d.Process4(in[0], in[1], in[2], in[3], out[0], out[1], out[2], out[3]);
   }
-  static std::array<std::vector<float>*, kCount> All(FIRDelayComp4& d)
+  static std::array<const std::vector<float>*, kCount> All(FIRDelayComp4& d)
   {
-    return {&d.mBuffer1, &d.mBuffer2, &d.mBuffer3, &d.mBuffer4};
+    return {&d.GetBuffer(1), &d.GetBuffer(2), &d.GetBuffer(3), &d.GetBuffer(4)};
   }
 };
 
@@ -54,9 +55,9 @@ struct Lines<FIRDelayComp6>
     d.Process6(in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], out[3], out[4],
                out[5]);
   }
-  static std::array<std::vector<float>*, kCount> All(FIRDelayComp6& d)
+  static std::array<const std::vector<float>*, kCount> All(FIRDelayComp6& d)
   {
-    return {&d.mBuffer1, &d.mBuffer2, &d.mBuffer3, &d.mBuffer4, &d.mBuffer5, &d.mBuffer6};
+    return {&d.GetBuffer(1), &d.GetBuffer(2), &d.GetBuffer(3), &d.GetBuffer(4), &d.GetBuffer(5), &d.GetBuffer(6)};
   }
 };
 
@@ -94,9 +95,9 @@ protected:
 
   void ExpectLength(Delay& d, int D)
   {
-    EXPECT_EQ(D, d.mDelaySamples);
-    EXPECT_EQ(0, d.mPos);
-    for (std::vector<float>* line : L::All(d))
+    EXPECT_EQ(D, d.GetDelaySamples());
+    EXPECT_EQ(0, d.GetPos());
+    for (const std::vector<float>* line : L::All(d))
       EXPECT_EQ(static_cast<size_t>(D), line->size());
   }
 };
@@ -108,7 +109,7 @@ TYPED_TEST(DelayLineTest, NewObjectIsA20SampleDelayOfZeros)
 {
   TypeParam d;
   this->ExpectLength(d, 20);
-  for (std::vector<float>* line : TestFixture::L::All(d))
+  for (const std::vector<float>* line : TestFixture::L::All(d))
     EXPECT_EQ(std::vector<float>(20, 0.0f), *line);
   this->ExpectDelayOf(d, 20);
 }
@@ -128,7 +129,7 @@ TYPED_TEST(DelayLineTest, ShortDelays)
   for (int n = 0; n < 5; ++n)
   {
     this->Step(one, 1.0f);
-    EXPECT_EQ(0, one.mPos);
+    EXPECT_EQ(0, one.GetPos());
   }
 }
 
@@ -139,7 +140,7 @@ TYPED_TEST(DelayLineTest, IndexWrapsAfterDCalls)
   for (int n = 1; n <= 14; ++n)
   {
     this->Step(d, 0.5f);
-    EXPECT_EQ(n % 7, d.mPos) << "after call " << n;
+    EXPECT_EQ(n % 7, d.GetPos()) << "after call " << n;
   }
 }
 
@@ -170,10 +171,10 @@ TYPED_TEST(DelayLineTest, ClearAudioBuffersKeepsTheLengthAndRestartsSilent)
   d.SetUpDelay(9);
   for (int n = 0; n < 13; ++n)
     this->Step(d, 3.0f);
-  ASSERT_NE(0, d.mPos);
+  ASSERT_NE(0, d.GetPos());
   d.ClearAudioBuffers();
   this->ExpectLength(d, 9);
-  for (std::vector<float>* line : TestFixture::L::All(d))
+  for (const std::vector<float>* line : TestFixture::L::All(d))
     EXPECT_EQ(std::vector<float>(9, 0.0f), *line);
   this->ExpectDelayOf(d, 9);
 }
@@ -239,15 +240,15 @@ TEST(FIRDelayComp6, Process3MovesTheSharedIndexAndLeavesLines4To6Alone)
   };
   for (const float base : {10.0f, 20.0f, 30.0f, 40.0f}) // fills every index, ends at 1
     process6(base);
-  const std::vector<float> line4 = d.mBuffer4, line5 = d.mBuffer5, line6 = d.mBuffer6;
+  const std::vector<float> line4 = d.GetBuffer(4), line5 = d.GetBuffer(5), line6 = d.GetBuffer(6);
 
   d.Process3(-1, -2, -3, o[0], o[1], o[2]);
-  EXPECT_EQ(2, d.mPos);
+  EXPECT_EQ(2, d.GetPos());
   EXPECT_EQ(21.0f, o[0]);
   EXPECT_EQ(23.0f, o[2]);
-  EXPECT_EQ(line4, d.mBuffer4);
-  EXPECT_EQ(line5, d.mBuffer5);
-  EXPECT_EQ(line6, d.mBuffer6);
+  EXPECT_EQ(line4, d.GetBuffer(4));
+  EXPECT_EQ(line5, d.GetBuffer(5));
+  EXPECT_EQ(line6, d.GetBuffer(6));
 
   // Later Process6 calls read all six lines at the advanced index: lines 1 to 3 give what
   // Process3 stored, lines 4 to 6 what they held before it.

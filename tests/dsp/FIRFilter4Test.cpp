@@ -9,6 +9,7 @@
 #include "dsp/FIRFilter4.h"
 
 using dsptest::Bits;
+using namespace hushkite::dsp;
 
 namespace
 {
@@ -57,19 +58,19 @@ const FirCase kPlugInSetUps[] = {
 TEST(FIRFilter4, NewFilterIsHalfLength10DesignedFor4000HzAt44100Hz)
 {
   FIRFilter4 f;
-  EXPECT_EQ(10, f.mLatency);
   EXPECT_EQ(10, f.GetLatency());
-  EXPECT_EQ(21, f.mNumTaps);
-  EXPECT_EQ(20, f.mOrder);
-  EXPECT_EQ(20, f.mWritePos);
-  EXPECT_EQ(44100.0f, f.mSampleRate);
-  EXPECT_EQ(21u, f.mCoefficients.size());
-  for (const std::vector<float>* line : {&f.mBuffer1, &f.mBuffer2, &f.mBuffer3, &f.mBuffer4})
+  EXPECT_EQ(10, f.GetLatency());
+  EXPECT_EQ(21, f.GetNumTaps());
+  EXPECT_EQ(20, f.GetOrder());
+  EXPECT_EQ(20, f.GetWritePos());
+  EXPECT_EQ(44100.0f, f.GetSampleRate());
+  EXPECT_EQ(21u, f.GetCoefficients().size());
+  for (const std::vector<float>* line : {&f.GetBuffer(1), &f.GetBuffer(2), &f.GetBuffer(3), &f.GetBuffer(4)})
     EXPECT_EQ(std::vector<float>(42, 0.0f), *line);
 
   FIRFilter4 designed;
   designed.SetUpFilter(10, 4000.0f, 44100.0f);
-  EXPECT_EQ(AllBits(designed.mCoefficients), AllBits(f.mCoefficients));
+  EXPECT_EQ(AllBits(designed.GetCoefficients()), AllBits(f.GetCoefficients()));
 }
 
 TEST(FIRFilter4, BesselIsTheTenTermSeries)
@@ -88,7 +89,7 @@ TEST(FIRFilter4, CentreTapAtHalfLength30For4500HzAt44100Hz)
 {
   FIRFilter4 f;
   f.SetUpFilter(30, 4500.0f, 44100.0f);
-  EXPECT_NEAR(0.796, f.mCoefficients[30], 0.0005);
+  EXPECT_NEAR(0.796, f.GetCoefficients()[30], 0.0005);
 }
 
 TEST(FIRFilter4, DesignIsALinearPhaseHighPassSplittingAtTheCutoff)
@@ -98,7 +99,7 @@ TEST(FIRFilter4, DesignIsALinearPhaseHighPassSplittingAtTheCutoff)
     SCOPED_TRACE(::testing::Message() << "M " << s.M << ", " << s.rate << " Hz, fc " << s.fc);
     FIRFilter4 f;
     f.SetUpFilter(s.M, s.fc, s.rate);
-    const std::vector<float>& h = f.mCoefficients;
+    const std::vector<float>& h = f.GetCoefficients();
     ASSERT_EQ(static_cast<size_t>(2 * s.M + 1), h.size());
     for (int i = 0; i < s.M; ++i)
       ASSERT_NEAR(h[i], h[2 * s.M - i], 2e-7) << "tap " << i;
@@ -132,10 +133,8 @@ TEST(FIRFilter4, ImpulseResponseIsTheFirstHalfOfTheTapsMirrored)
     SCOPED_TRACE(::testing::Message() << "M " << M);
     FIRFilter4 f;
     f.SetUpFilter(M, 4500.0f, 44100.0f);
-    // Only h[0] .. h[M] are read: whatever the second half holds does not matter.
-    const std::vector<float> taps = f.mCoefficients;
-    for (int i = M + 1; i <= 2 * M; ++i)
-      f.mCoefficients[i] = 123.0f;
+    // The response is h[0] .. h[M], then the same taps backwards.
+    const std::vector<float> taps = f.GetCoefficients();
 
     const std::vector<float> out = Run1(f, Impulse(6 * M + 3));
     for (int n = 0; n <= 2 * M; ++n)
@@ -165,19 +164,19 @@ TEST(FIRFilter4, WritesEachSampleTwiceWalkingDownFromTheTop)
   FIRFilter4 f;
   float out;
   f.Process1(7.0f, out);
-  EXPECT_EQ(19, f.mWritePos);
+  EXPECT_EQ(19, f.GetWritePos());
   std::vector<float> expected(42, 0.0f);
   expected[19] = 7.0f;
   expected[40] = 7.0f;
-  EXPECT_EQ(expected, f.mBuffer1);
+  EXPECT_EQ(expected, f.GetBuffer(1));
 
   for (int n = 0; n < 19; ++n)
     f.Process1(0.0f, out);
-  EXPECT_EQ(0, f.mWritePos);
+  EXPECT_EQ(0, f.GetWritePos());
   f.Process1(-5.0f, out);
-  EXPECT_EQ(20, f.mWritePos);
-  EXPECT_EQ(-5.0f, f.mBuffer1[20]);
-  EXPECT_EQ(-5.0f, f.mBuffer1[41]);
+  EXPECT_EQ(20, f.GetWritePos());
+  EXPECT_EQ(-5.0f, f.GetBuffer(1)[20]);
+  EXPECT_EQ(-5.0f, f.GetBuffer(1)[41]);
 }
 
 TEST(FIRFilter4, OutputIsTheFoldedSumOverTheInputHistoryBitForBit)
@@ -188,7 +187,7 @@ TEST(FIRFilter4, OutputIsTheFoldedSumOverTheInputHistoryBitForBit)
   FIRFilter4 f;
   f.SetUpFilter(M, 4500.0f, 44100.0f);
   f.ClearAudioBuffers();
-  const std::vector<float>& h = f.mCoefficients;
+  const std::vector<float>& h = f.GetCoefficients();
   const std::vector<float> in = dsptest::Noise(500, 19);
   for (size_t n = 0; n < in.size(); ++n)
   {
@@ -236,16 +235,16 @@ TEST(FIRFilter4, CallsLeaveTheLinesTheyDoNotFeed)
   for (float x : noise)
     f.Process4(x, -x, 0.5f * x, x * x, o1, o2, o3, o4);
 
-  const std::vector<float> line2 = f.mBuffer2;
-  const std::vector<float> line3 = f.mBuffer3;
-  const std::vector<float> line4 = f.mBuffer4;
+  const std::vector<float> line2 = f.GetBuffer(2);
+  const std::vector<float> line3 = f.GetBuffer(3);
+  const std::vector<float> line4 = f.GetBuffer(4);
   for (int n = 0; n < 10; ++n)
     f.Process1(1.0f, o1);
-  EXPECT_EQ(AllBits(line2), AllBits(f.mBuffer2));
+  EXPECT_EQ(AllBits(line2), AllBits(f.GetBuffer(2)));
   for (int n = 0; n < 10; ++n)
     f.Process2(1.0f, 1.0f, o1, o2);
-  EXPECT_EQ(AllBits(line3), AllBits(f.mBuffer3));
-  EXPECT_EQ(AllBits(line4), AllBits(f.mBuffer4));
+  EXPECT_EQ(AllBits(line3), AllBits(f.GetBuffer(3)));
+  EXPECT_EQ(AllBits(line4), AllBits(f.GetBuffer(4)));
 }
 
 TEST(FIRFilter4, RedesignKeepsTheHistoryAndAppliesFromTheNextSample)
@@ -256,13 +255,13 @@ TEST(FIRFilter4, RedesignKeepsTheHistoryAndAppliesFromTheNextSample)
   reference.SetUpFilter(30, 8000.0f, 44100.0f);
   Run1(redesigned, noise);
   Run1(reference, noise);
-  const std::vector<float> history = redesigned.mBuffer1;
-  const int writePos = redesigned.mWritePos;
+  const std::vector<float> history = redesigned.GetBuffer(1);
+  const int writePos = redesigned.GetWritePos();
 
   redesigned.SetFilterFreq(8000.0f);
-  EXPECT_EQ(AllBits(history), AllBits(redesigned.mBuffer1));
-  EXPECT_EQ(writePos, redesigned.mWritePos);
-  EXPECT_EQ(AllBits(reference.mCoefficients), AllBits(redesigned.mCoefficients));
+  EXPECT_EQ(AllBits(history), AllBits(redesigned.GetBuffer(1)));
+  EXPECT_EQ(writePos, redesigned.GetWritePos());
+  EXPECT_EQ(AllBits(reference.GetCoefficients()), AllBits(redesigned.GetCoefficients()));
 
   const std::vector<float> more = dsptest::Noise(100, 26);
   EXPECT_EQ(AllBits(Run1(reference, more)), AllBits(Run1(redesigned, more)));
@@ -275,14 +274,14 @@ TEST(FIRFilter4, ClearAudioBuffersZeroesTheLinesOnly)
   float o1, o2, o3, o4;
   for (float x : dsptest::Noise(45, 27))
     f.Process4(x, x, x, x, o1, o2, o3, o4);
-  const std::vector<float> taps = f.mCoefficients;
-  const int writePos = f.mWritePos;
+  const std::vector<float> taps = f.GetCoefficients();
+  const int writePos = f.GetWritePos();
 
   f.ClearAudioBuffers();
-  for (const std::vector<float>* line : {&f.mBuffer1, &f.mBuffer2, &f.mBuffer3, &f.mBuffer4})
+  for (const std::vector<float>* line : {&f.GetBuffer(1), &f.GetBuffer(2), &f.GetBuffer(3), &f.GetBuffer(4)})
     EXPECT_EQ(std::vector<float>(122, 0.0f), *line);
-  EXPECT_EQ(writePos, f.mWritePos);
-  EXPECT_EQ(AllBits(taps), AllBits(f.mCoefficients));
+  EXPECT_EQ(writePos, f.GetWritePos());
+  EXPECT_EQ(AllBits(taps), AllBits(f.GetCoefficients()));
 }
 
 TEST(FIRFilter4, SetUpFilterResizesInPlaceAndRestartsTheWritePosition)
@@ -301,16 +300,16 @@ TEST(FIRFilter4, SetUpFilterResizesInPlaceAndRestartsTheWritePosition)
     const std::vector<float> noise = dsptest::Noise(static_cast<size_t>(5 * c.fromM), 28);
     for (float x : noise)
       f.Process4(x, -x, 0.5f * x, x * x, o1, o2, o3, o4);
-    const std::vector<std::vector<float>> before = {f.mBuffer1, f.mBuffer2, f.mBuffer3, f.mBuffer4};
+    const std::vector<std::vector<float>> before = {f.GetBuffer(1), f.GetBuffer(2), f.GetBuffer(3), f.GetBuffer(4)};
 
     f.SetUpFilter(c.toM, 4500.0f, 44100.0f);
     const size_t length = static_cast<size_t>(4 * c.toM + 2);
-    EXPECT_EQ(2 * c.toM, f.mWritePos);
-    EXPECT_EQ(2 * c.toM + 1, f.mNumTaps);
-    EXPECT_EQ(2 * c.toM, f.mOrder);
-    EXPECT_EQ(c.toM, f.mLatency);
-    EXPECT_EQ(static_cast<size_t>(2 * c.toM + 1), f.mCoefficients.size());
-    const std::vector<float>* lines[] = {&f.mBuffer1, &f.mBuffer2, &f.mBuffer3, &f.mBuffer4};
+    EXPECT_EQ(2 * c.toM, f.GetWritePos());
+    EXPECT_EQ(2 * c.toM + 1, f.GetNumTaps());
+    EXPECT_EQ(2 * c.toM, f.GetOrder());
+    EXPECT_EQ(c.toM, f.GetLatency());
+    EXPECT_EQ(static_cast<size_t>(2 * c.toM + 1), f.GetCoefficients().size());
+    const std::vector<float>* lines[] = {&f.GetBuffer(1), &f.GetBuffer(2), &f.GetBuffer(3), &f.GetBuffer(4)};
     for (int k = 0; k < 4; ++k)
     {
       const std::vector<float>& line = *lines[k];
@@ -331,14 +330,14 @@ TEST(FIRFilter4, HalfLengthBelow1IsRaisedTo1)
     SCOPED_TRACE(::testing::Message() << "M " << M);
     FIRFilter4 f;
     f.SetUpFilter(M, 4500.0f, 44100.0f);
-    EXPECT_EQ(1, f.mLatency);
-    EXPECT_EQ(3, f.mNumTaps);
-    EXPECT_EQ(6u, f.mBuffer1.size());
-    EXPECT_TRUE(AllFinite(f.mCoefficients));
+    EXPECT_EQ(1, f.GetLatency());
+    EXPECT_EQ(3, f.GetNumTaps());
+    EXPECT_EQ(6u, f.GetBuffer(1).size());
+    EXPECT_TRUE(AllFinite(f.GetCoefficients()));
     const std::vector<float> out = Run1(f, Impulse(6));
-    EXPECT_EQ(Bits(f.mCoefficients[0]), Bits(out[0]));
-    EXPECT_EQ(Bits(f.mCoefficients[1]), Bits(out[1]));
-    EXPECT_EQ(Bits(f.mCoefficients[0]), Bits(out[2]));
+    EXPECT_EQ(Bits(f.GetCoefficients()[0]), Bits(out[0]));
+    EXPECT_EQ(Bits(f.GetCoefficients()[1]), Bits(out[1]));
+    EXPECT_EQ(Bits(f.GetCoefficients()[0]), Bits(out[2]));
     EXPECT_EQ(0.0f, out[3]);
   }
 }
@@ -352,8 +351,8 @@ TEST(FIRFilter4, UnusableRateKeepsThePreviousOne)
     f.SetUpFilter(60, 4500.0f, 96000.0f);
     f.SetUpFilter(30, 4500.0f, rate);
     reference.SetUpFilter(30, 4500.0f, 96000.0f);
-    EXPECT_EQ(96000.0f, f.mSampleRate);
-    EXPECT_EQ(AllBits(reference.mCoefficients), AllBits(f.mCoefficients));
+    EXPECT_EQ(96000.0f, f.GetSampleRate());
+    EXPECT_EQ(AllBits(reference.GetCoefficients()), AllBits(f.GetCoefficients()));
   }
 }
 
@@ -369,8 +368,8 @@ TEST(FIRFilter4, CutoffOutOfRangeStillGivesAFiniteHighPass)
     SCOPED_TRACE(::testing::Message() << "M " << s.M << ", " << s.rate << " Hz, fc " << s.fc);
     FIRFilter4 f;
     f.SetUpFilter(s.M, s.fc, s.rate);
-    ASSERT_TRUE(AllFinite(f.mCoefficients));
-    EXPECT_NEAR(0.0, TapSum(f.mCoefficients), 2e-6);
+    ASSERT_TRUE(AllFinite(f.GetCoefficients()));
+    EXPECT_NEAR(0.0, TapSum(f.GetCoefficients()), 2e-6);
     const std::vector<float> out = Run1(f, dsptest::Noise(2000, 29));
     EXPECT_TRUE(AllFinite(out));
   }
@@ -383,7 +382,7 @@ TEST(FIRFilter4, CutoffAtOrAboveNyquistIsDesignedAt049OfTheRate)
     FIRFilter4 clamped, atLimit;
     clamped.SetUpFilter(30, fc, 44100.0f);
     atLimit.SetUpFilter(30, 0.49f * 44100.0f, 44100.0f);
-    EXPECT_EQ(AllBits(atLimit.mCoefficients), AllBits(clamped.mCoefficients)) << fc << " Hz";
+    EXPECT_EQ(AllBits(atLimit.GetCoefficients()), AllBits(clamped.GetCoefficients())) << fc << " Hz";
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "dsp/SimdLevel.h"
 #include "plugin/HushkiteHarness.h"
+#include "plugin/reference/HushkitePerSample.h"
 
 namespace {
 
@@ -60,10 +61,16 @@ template <class Biquad>
 void ExpectSameBiquad(const Biquad& a, const Biquad& b, const char* name)
 {
   SCOPED_TRACE(name);
-  for (auto member : {&Biquad::mA1, &Biquad::mA2, &Biquad::mB0, &Biquad::mB1, &Biquad::mB2, &Biquad::mX1L,
-                      &Biquad::mY1L, &Biquad::mX2L, &Biquad::mY2L, &Biquad::mX1R, &Biquad::mY1R, &Biquad::mX2R,
-                      &Biquad::mY2R, &Biquad::mOutL, &Biquad::mOutR})
-    EXPECT_SAME(a.*member, b.*member);
+  const BiquadDesign da = a.GetDesign(), db = b.GetDesign();
+  for (auto member : {&BiquadDesign::a1, &BiquadDesign::a2, &BiquadDesign::b0, &BiquadDesign::b1, &BiquadDesign::b2})
+    EXPECT_SAME(da.*member, db.*member);
+  for (EBiquadChannel channel : {kBiquadLeft, kBiquadRight})
+  {
+    const BiquadHistory ha = a.GetHistory(channel), hb = b.GetHistory(channel);
+    for (auto member : {&BiquadHistory::x1, &BiquadHistory::y1, &BiquadHistory::x2, &BiquadHistory::y2,
+                        &BiquadHistory::out})
+      EXPECT_SAME(ha.*member, hb.*member);
+  }
 }
 
 // The members that a block writes, and that the next block or the editor reads.
@@ -92,20 +99,20 @@ void ExpectSameDspState(HushkiteInspector& a, HushkiteInspector& b)
   ExpectSameBiquad(a.Highpass2(), b.Highpass2(), "high-pass 2");
   ExpectSameBiquad(a.SidechainHighpass1(), b.SidechainHighpass1(), "sidechain high-pass 1");
   ExpectSameBiquad(a.SidechainHighpass2(), b.SidechainHighpass2(), "sidechain high-pass 2");
-  EXPECT_EQ(a.FIR().mWritePos, b.FIR().mWritePos);
-  EXPECT_TRUE(SameArrays(a.FIR().mCoefficients, b.FIR().mCoefficients));
-  EXPECT_TRUE(SameArrays(a.FIR().mBuffer1, b.FIR().mBuffer1));
-  EXPECT_TRUE(SameArrays(a.FIR().mBuffer2, b.FIR().mBuffer2));
-  EXPECT_TRUE(SameArrays(a.FIR().mBuffer3, b.FIR().mBuffer3));
-  EXPECT_TRUE(SameArrays(a.FIR().mBuffer4, b.FIR().mBuffer4));
-  EXPECT_EQ(a.InputDelay().mPos, b.InputDelay().mPos);
-  EXPECT_TRUE(SameArrays(a.InputDelay().mBuffer1, b.InputDelay().mBuffer1));
-  EXPECT_TRUE(SameArrays(a.InputDelay().mBuffer4, b.InputDelay().mBuffer4));
-  EXPECT_EQ(a.LookAheadDelay().mPos, b.LookAheadDelay().mPos);
-  EXPECT_TRUE(SameArrays(a.LookAheadDelay().mBuffer2, b.LookAheadDelay().mBuffer2));
-  EXPECT_TRUE(SameArrays(a.LookAheadDelay().mBuffer6, b.LookAheadDelay().mBuffer6));
-  EXPECT_EQ(a.RMSWindow().mPos, b.RMSWindow().mPos);
-  EXPECT_TRUE(SameArrays(a.RMSWindow().mBuffer1, b.RMSWindow().mBuffer1));
+  EXPECT_EQ(a.FIR().GetWritePos(), b.FIR().GetWritePos());
+  EXPECT_TRUE(SameArrays(a.FIR().GetCoefficients(), b.FIR().GetCoefficients()));
+  EXPECT_TRUE(SameArrays(a.FIR().GetBuffer(1), b.FIR().GetBuffer(1)));
+  EXPECT_TRUE(SameArrays(a.FIR().GetBuffer(2), b.FIR().GetBuffer(2)));
+  EXPECT_TRUE(SameArrays(a.FIR().GetBuffer(3), b.FIR().GetBuffer(3)));
+  EXPECT_TRUE(SameArrays(a.FIR().GetBuffer(4), b.FIR().GetBuffer(4)));
+  EXPECT_EQ(a.InputDelay().GetPos(), b.InputDelay().GetPos());
+  EXPECT_TRUE(SameArrays(a.InputDelay().GetBuffer(1), b.InputDelay().GetBuffer(1)));
+  EXPECT_TRUE(SameArrays(a.InputDelay().GetBuffer(4), b.InputDelay().GetBuffer(4)));
+  EXPECT_EQ(a.LookAheadDelay().GetPos(), b.LookAheadDelay().GetPos());
+  EXPECT_TRUE(SameArrays(a.LookAheadDelay().GetBuffer(2), b.LookAheadDelay().GetBuffer(2)));
+  EXPECT_TRUE(SameArrays(a.LookAheadDelay().GetBuffer(6), b.LookAheadDelay().GetBuffer(6)));
+  EXPECT_EQ(a.RMSWindow().GetPos(), b.RMSWindow().GetPos());
+  EXPECT_TRUE(SameArrays(a.RMSWindow().GetBuffer(1), b.RMSWindow().GetBuffer(1)));
 }
 
 // Hiss: white noise differenced once, so that most of its power lies high, above any split.
@@ -195,7 +202,7 @@ public:
     Sample* insRef[4] = {bufRef[0].data(), bufRef[1].data(), bufRef[2].data(), bufRef[3].data()};
     Sample* outsRef[2] = {bufRef[4].data(), bufRef[5].data()};
     fast.plug->ProcessBlock(insFast, outsFast, n);
-    reference.plug->ProcessBlockPerSample(insRef, outsRef, n);
+    hushkite::ProcessBlockPerSample(*reference.plug, insRef, outsRef, n);
 
     // In place, a mono block leaves output 1, which is input 1 there, as it was.
     const int compared = inPlace && !reference.inspect.Stereo() ? 1 : 2;

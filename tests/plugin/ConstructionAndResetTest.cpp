@@ -46,10 +46,10 @@ TEST(HushkiteConstruction, MembersHoldTheirConstructionValues)
   EXPECT_EQ(h.Mode(), 0);
   EXPECT_EQ(h.FloorReached(), 0);
   // Placeholder sizes until the first reset.
-  EXPECT_EQ(h.FIR().mLatency, 10);
-  EXPECT_EQ(h.InputDelay().mDelaySamples, 20);
-  EXPECT_EQ(h.RMSWindow().mDelaySamples, 20);
-  EXPECT_EQ(h.LookAheadDelay().mDelaySamples, 20);
+  EXPECT_EQ(h.FIR().GetLatency(), 10);
+  EXPECT_EQ(h.InputDelay().GetDelaySamples(), 20);
+  EXPECT_EQ(h.RMSWindow().GetDelaySamples(), 20);
+  EXPECT_EQ(h.LookAheadDelay().GetDelaySamples(), 20);
 }
 
 TEST(HushkiteConstruction, DerivedValuesExistBeforeTheFirstBlock)
@@ -90,11 +90,11 @@ TEST(HushkiteReset, SampleRateBands)
     EXPECT_EQ(h.LookAhead(), row.L);
     EXPECT_EQ(h.PeakHoldSamples(), row.peakHold);
     EXPECT_EQ(harness.plug->GetLatency(), row.M + row.L);
-    EXPECT_EQ(h.FIR().mLatency, row.M);
-    EXPECT_EQ(h.FIR().mSampleRate, static_cast<float>(row.sampleRate));
-    EXPECT_EQ(h.InputDelay().mDelaySamples, row.M);
-    EXPECT_EQ(h.LookAheadDelay().mDelaySamples, row.L);
-    EXPECT_EQ(h.RMSWindow().mDelaySamples, 2 * row.L + 1);
+    EXPECT_EQ(h.FIR().GetLatency(), row.M);
+    EXPECT_EQ(h.FIR().GetSampleRate(), static_cast<float>(row.sampleRate));
+    EXPECT_EQ(h.InputDelay().GetDelaySamples(), row.M);
+    EXPECT_EQ(h.LookAheadDelay().GetDelaySamples(), row.L);
+    EXPECT_EQ(h.RMSWindow().GetDelaySamples(), 2 * row.L + 1);
     EXPECT_EQ(h.RMSWindowFactor(), 1.0f / static_cast<float>(2 * row.L + 1));
   }
 }
@@ -120,8 +120,8 @@ TEST(HushkiteReset, ResetAndActivationRestartTheDetectorAndClearTheLines)
     EXPECT_EQ(h.GainReductionPeak(), 0.0f);
     EXPECT_EQ(h.PeakHoldCount(), 0.0f);
     for (const std::vector<float>* line :
-         {&h.RMSWindow().mBuffer1, &h.InputDelay().mBuffer1, &h.InputDelay().mBuffer4, &h.LookAheadDelay().mBuffer6,
-          &h.FIR().mBuffer1, &h.FIR().mBuffer2})
+         {&h.RMSWindow().GetBuffer(1), &h.InputDelay().GetBuffer(1), &h.InputDelay().GetBuffer(4),
+          &h.LookAheadDelay().GetBuffer(6), &h.FIR().GetBuffer(1), &h.FIR().GetBuffer(2)})
     {
       for (float v : *line)
         ASSERT_EQ(v, 0.0f);
@@ -136,7 +136,7 @@ TEST(HushkiteReset, ActivationKeepsTheBiquadsAndFollowsANewRate)
   harness.Set(kParamXRelease, 50.0);
   EXPECT_FLOAT_EQ(h.ReleaseCoeff(), 0.99841398f);
   harness.Process({Sine(1000, 6000, 44100, 0.3)});
-  const float history = h.Highpass1().mY1L;
+  const float history = h.Highpass1().GetHistory(kBiquadLeft).y1;
   ASSERT_NE(history, 0.0f);
 
   // The host changed the rate without a reset: the rate and the release follow, nothing else.
@@ -146,10 +146,10 @@ TEST(HushkiteReset, ActivationKeepsTheBiquadsAndFollowsANewRate)
   EXPECT_FLOAT_EQ(h.ReleaseCoeff(), expf(-1.0f / ((50.0f / 3500.0f) * 96000.0f)));
   EXPECT_EQ(h.FIRHalfLength(), 30);
   EXPECT_EQ(h.LookAhead(), 220);
-  EXPECT_EQ(h.Highpass1().mY1L, history);
+  EXPECT_EQ(h.Highpass1().GetHistory(kBiquadLeft).y1, history);
 
   // Switching off changes nothing at all.
   harness.plug->OnActivate(false);
-  EXPECT_EQ(h.Highpass1().mY1L, history);
+  EXPECT_EQ(h.Highpass1().GetHistory(kBiquadLeft).y1, history);
   EXPECT_EQ(harness.plug->GetLatency(), 250);
 }

@@ -7,6 +7,8 @@
 
 #include "plugin/Hushkite.h"
 
+using namespace hushkite::dsp;
+
 // Reads the plug-in's private members for tests.
 struct HushkiteInspector
 {

@@ -85,7 +85,7 @@ TEST(HushkiteParamChange, FrequencyAndSlopeRedesignTheBiquadsKeepingTheirHistory
   HushkiteInspector& h = harness.inspect;
   harness.Process({Sine(1000, 3000, 48000, 0.5), Sine(1000, 5000, 48000, 0.5)});
   ASSERT_FALSE(h.FIRNeedsRedesign());
-  const float history = h.Lowpass2().mY1R;
+  const float history = h.Lowpass2().GetHistory(kBiquadRight).y1;
 
   harness.Set(kParamSlope, 0);
   EXPECT_FALSE(h.FIRNeedsRedesign()) << "the slope does not touch the FIR";
@@ -100,20 +100,20 @@ TEST(HushkiteParamChange, FrequencyAndSlopeRedesignTheBiquadsKeepingTheirHistory
   expectedHigh.SetFilter(48000.0f, 0.5f, 3000.0f);
   for (LowpassFilter2* f : {&h.Lowpass1(), &h.Lowpass2()})
   {
-    EXPECT_EQ(f->mB0, expectedLow.mB0);
-    EXPECT_EQ(f->mA1, expectedLow.mA1);
+    EXPECT_EQ(f->GetDesign().b0, expectedLow.GetDesign().b0);
+    EXPECT_EQ(f->GetDesign().a1, expectedLow.GetDesign().a1);
   }
   for (HighpassFilter2* f : {&h.Highpass1(), &h.Highpass2(), &h.SidechainHighpass1(), &h.SidechainHighpass2()})
   {
-    EXPECT_EQ(f->mB1, expectedHigh.mB1);
-    EXPECT_EQ(f->mA2, expectedHigh.mA2);
+    EXPECT_EQ(f->GetDesign().b1, expectedHigh.GetDesign().b1);
+    EXPECT_EQ(f->GetDesign().a2, expectedHigh.GetDesign().a2);
   }
-  EXPECT_EQ(h.Lowpass2().mY1R, history);
+  EXPECT_EQ(h.Lowpass2().GetHistory(kBiquadRight).y1, history);
   // The 0-frame block also carried out the pending FIR redesign.
   EXPECT_FALSE(h.FIRNeedsRedesign());
   FIRFilter4 expectedFIR;
   expectedFIR.SetUpFilter(30, 3000.0f, 48000.0f);
-  EXPECT_EQ(h.FIR().mCoefficients, expectedFIR.mCoefficients);
+  EXPECT_EQ(h.FIR().GetCoefficients(), expectedFIR.GetCoefficients());
 }
 
 TEST(HushkiteParamChange, CrossoverFlagsTheFIREvenWhenUnchanged)

@@ -61,8 +61,8 @@ TEST(HushkiteRecovery, NonFiniteInputLeavesNoTrace)
       }
       EXPECT_TRUE(std::isfinite(harness.inspect.MeanSquare()));
       EXPECT_TRUE(std::isfinite(harness.inspect.Envelope()));
-      EXPECT_TRUE(std::isfinite(harness.inspect.Lowpass2().mY1L));
-      EXPECT_TRUE(std::isfinite(harness.inspect.Highpass2().mY2R));
+      EXPECT_TRUE(std::isfinite(harness.inspect.Lowpass2().GetHistory(kBiquadLeft).y1));
+      EXPECT_TRUE(std::isfinite(harness.inspect.Highpass2().GetHistory(kBiquadRight).y2));
     }
   }
 }

@@ -48,17 +48,19 @@ struct HushkiteInspector
     AppendBiquad(state, *p.mHighpass2);
     AppendBiquad(state, *p.mSidechainHighpass1);
     AppendBiquad(state, *p.mSidechainHighpass2);
-    state.insert(state.end(), p.mFIRFilter->mCoefficients.begin(), p.mFIRFilter->mCoefficients.end());
+    const std::vector<float>& taps = p.mFIRFilter->GetCoefficients();
+    state.insert(state.end(), taps.begin(), taps.end());
     return state;
   }
 
-  std::vector<float> FIRCoefficients() const { return p.mFIRFilter->mCoefficients; }
+  std::vector<float> FIRCoefficients() const { return p.mFIRFilter->GetCoefficients(); }
 
 private:
   template <typename Biquad>
   static void AppendBiquad(std::vector<float>& state, const Biquad& f)
   {
-    state.insert(state.end(), {f.mA0, f.mA1, f.mA2, f.mB0, f.mB1, f.mB2});
+    const hushkite::dsp::BiquadDesign d = f.GetDesign();
+    state.insert(state.end(), {d.a0, d.a1, d.a2, d.b0, d.b1, d.b2});
   }
 };
 

@@ -11,6 +11,11 @@
 
 #include <immintrin.h>
 
+#include "dsp/BiquadFilter2.h"
+
+namespace hushkite::dsp
+{
+
 class BiquadLanes
 {
 public:
@@ -18,42 +23,28 @@ public:
   static constexpr int kLanes01 = 0x3;
   static constexpr int kLanes23 = 0xC;
 
-  // Lane `lane` takes the coefficients and the history of channel 1 (right false) or
-  // channel 2 (right true) of `filter`.
+  // Lane `lane` takes the coefficients of `filter` and the history of one of its channels.
   template <class Biquad>
-  void Load(int lane, const Biquad& filter, bool right)
+  void Load(int lane, const Biquad& filter, EBiquadChannel channel)
   {
-    mB0[lane] = filter.mB0;
-    mB1[lane] = filter.mB1;
-    mB2[lane] = filter.mB2;
-    mA1[lane] = filter.mA1;
-    mA2[lane] = filter.mA2;
-    mX1[lane] = right ? filter.mX1R : filter.mX1L;
-    mX2[lane] = right ? filter.mX2R : filter.mX2L;
-    mY1[lane] = right ? filter.mY1R : filter.mY1L;
-    mY2[lane] = right ? filter.mY2R : filter.mY2L;
+    const BiquadDesign design = filter.GetDesign();
+    const BiquadHistory history = filter.GetHistory(channel);
+    mB0[lane] = design.b0;
+    mB1[lane] = design.b1;
+    mB2[lane] = design.b2;
+    mA1[lane] = design.a1;
+    mA2[lane] = design.a2;
+    mX1[lane] = history.x1;
+    mX2[lane] = history.x2;
+    mY1[lane] = history.y1;
+    mY2[lane] = history.y2;
   }
 
   // Gives lane `lane`'s history back to the channel it came from; its last output is y1.
   template <class Biquad>
-  void Save(int lane, Biquad& filter, bool right) const
+  void Save(int lane, Biquad& filter, EBiquadChannel channel) const
   {
-    if (right)
-    {
-      filter.mX1R = mX1[lane];
-      filter.mX2R = mX2[lane];
-      filter.mY1R = mY1[lane];
-      filter.mY2R = mY2[lane];
-      filter.mOutR = mY1[lane];
-    }
-    else
-    {
-      filter.mX1L = mX1[lane];
-      filter.mX2L = mX2[lane];
-      filter.mY1L = mY1[lane];
-      filter.mY2L = mY2[lane];
-      filter.mOutL = mY1[lane];
-    }
+    filter.SetHistory(channel, {mX1[lane], mX2[lane], mY1[lane], mY2[lane], mY1[lane]});
   }
 
   // The lanes in registers for a run of steps.
@@ -157,3 +148,5 @@ private:
   float mB0[8] = {}, mB1[8] = {}, mB2[8] = {}, mA1[8] = {}, mA2[8] = {};
   float mX1[8] = {}, mX2[8] = {}, mY1[8] = {}, mY2[8] = {};
 };
+
+} // namespace hushkite::dsp

@@ -1,23 +1,34 @@
-#include "dsp/FIRFilter4Block.h"
+// The block kernel of FIRFilter4: n calls of Process1, Process2 or Process4 at once.
+//
+// The sum has no feedback, so the outputs of consecutive samples are computed side by side,
+// one sample per SIMD lane: eight lanes with AVX2 where the processor has it, else four with
+// SSE2, the x86-64 baseline. Each lane keeps its own accumulator and adds the folded tap
+// products in the order of the per-sample sum, so every output is the per-sample result to
+// the bit at either SIMD level (dsp/SimdLevel.h). Nothing here allocates or locks.
 
 #include <immintrin.h>
 
 #include <algorithm>
 
+#include "dsp/FIRFilter4.h"
 #include "dsp/SimdLevel.h"
+
+namespace hushkite::dsp
+{
 
 // How the per-sample calls use a delay line: call k writes its input at position p_k and at
 // p_k + N, then sums the window p_k .. p_k + 2M. The positions run down by one per call and
-// wrap from 0 to 2M. Between two wraps (a "run") the windows of consecutive calls overlap
-// and the calls can be done together, in three steps:
-// 1. Write every input of the run at its low position p_k. Call k's window holds the low
+// wrap from 0 to 2M. Between two wraps (a "stretch") the windows of consecutive calls
+// overlap and the calls can be done together, in three steps:
+// 1. Write every input of the stretch at its low position p_k. Call k's window holds the low
 //    positions of the calls up to k, as in the per-sample order; the low positions of later
 //    calls lie below p_k, outside it.
-// 2. Sum the windows. The high positions p_k + N still hold what they held before the run:
+// 2. Sum the windows. The high positions p_k + N still hold what they held before the
+//    stretch:
 //    a later call's high position can fall inside an earlier call's window, and the
 //    per-sample order has not written it yet when that window is summed.
-// 3. Write every input of the run at its high position p_k + N, where the windows after the
-//    next wrap find it.
+// 3. Write every input of the stretch at its high position p_k + N, where the windows after
+//    the next wrap find it.
 
 namespace
 {
@@ -26,16 +37,16 @@ namespace
 // of sums[v] is the output of the window at x + 4v + l. Each lane adds in the per-sample
 // order: acc = 0, then acc += h[i] * (w[i] + w[2M - i]) for i = 0 .. M - 1, then
 // acc + h[M] * w[M].
-template <int V>
+template <size_t V>
 inline void SumWindows(const float* x, const float* h, int M, __m128 sums[V])
 {
   __m128 acc[V];
-  for (int v = 0; v < V; ++v)
+  for (size_t v = 0; v < V; ++v)
     acc[v] = _mm_setzero_ps();
   for (int i = 0; i < M; ++i)
   {
     const __m128 hi = _mm_set1_ps(h[i]);
-    for (int v = 0; v < V; ++v)
+    for (size_t v = 0; v < V; ++v)
     {
       const float* w = x + 4 * v;
       const __m128 pair = _mm_add_ps(_mm_loadu_ps(w + i), _mm_loadu_ps(w + 2 * M - i));
@@ -43,11 +54,11 @@ inline void SumWindows(const float* x, const float* h, int M, __m128 sums[V])
     }
   }
   const __m128 hm = _mm_set1_ps(h[M]);
-  for (int v = 0; v < V; ++v)
+  for (size_t v = 0; v < V; ++v)
     sums[v] = _mm_add_ps(acc[v], _mm_mul_ps(hm, _mm_loadu_ps(x + 4 * v + M)));
 }
 
-// The per-sample sum of one window, for the calls left over at the end of a run.
+// The per-sample sum of one window, for the calls left over at the end of a stretch.
 inline float SumWindow(const float* w, const float* h, int M)
 {
   float acc = 0.0f;
@@ -63,9 +74,9 @@ inline void StoreReversed(float* out, __m128 v)
   _mm_storeu_ps(out, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)));
 }
 
-// Outputs of the `count` calls of a run whose first call's window starts at `top`: call k
+// Outputs of the `count` calls of a stretch whose first call's window starts at `top`: call k
 // sums the window at top - k. SSE2 version.
-void SumRunSSE2(const float* line, const float* h, int M, int top, int count, float* out)
+void SumStretchSSE2(const float* line, const float* h, int M, int top, int count, float* out)
 {
   int k = 0;
   // Sixteen calls at a time keep four independent accumulators in flight.
@@ -90,16 +101,16 @@ void SumRunSSE2(const float* line, const float* h, int M, int top, int count, fl
 
 // SumWindows with eight windows per AVX2 register: lane l of sums[v] is the output of the
 // window at x + 8v + l, added in the same per-lane order.
-template <int V>
+template <size_t V>
 __attribute__((target("avx2"))) inline void SumWindows8(const float* x, const float* h, int M, __m256 sums[V])
 {
   __m256 acc[V];
-  for (int v = 0; v < V; ++v)
+  for (size_t v = 0; v < V; ++v)
     acc[v] = _mm256_setzero_ps();
   for (int i = 0; i < M; ++i)
   {
     const __m256 hi = _mm256_set1_ps(h[i]);
-    for (int v = 0; v < V; ++v)
+    for (size_t v = 0; v < V; ++v)
     {
       const float* w = x + 8 * v;
       const __m256 pair = _mm256_add_ps(_mm256_loadu_ps(w + i), _mm256_loadu_ps(w + 2 * M - i));
@@ -107,23 +118,24 @@ __attribute__((target("avx2"))) inline void SumWindows8(const float* x, const fl
     }
   }
   const __m256 hm = _mm256_set1_ps(h[M]);
-  for (int v = 0; v < V; ++v)
+  for (size_t v = 0; v < V; ++v)
     sums[v] = _mm256_add_ps(acc[v], _mm256_mul_ps(hm, _mm256_loadu_ps(x + 8 * v + M)));
 }
 
-template <int V>
+template <size_t V>
 __attribute__((target("avx2"))) inline void SumCalls8(const float* line, const float* h, int M, int top, int k,
                                                       float* out)
 {
   const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  constexpr int kCalls = 8 * static_cast<int>(V);
   __m256 sums[V];
-  SumWindows8<V>(line + (top - k - (8 * V - 1)), h, M, sums);
-  for (int v = 0; v < V; ++v)
+  SumWindows8<V>(line + (top - k - (kCalls - 1)), h, M, sums);
+  for (size_t v = 0; v < V; ++v)
     _mm256_storeu_ps(out + k + 8 * (V - 1 - v), _mm256_permutevar8x32_ps(sums[v], reverse));
 }
 
-// SumRunSSE2 with AVX2: 32, 16 and 8 calls at a time, the rest as there.
-__attribute__((target("avx2"))) void SumRunAVX2(const float* line, const float* h, int M, int top, int count,
+// SumStretchSSE2 with AVX2: 32, 16 and 8 calls at a time, the rest as there.
+__attribute__((target("avx2"))) void SumStretchAVX2(const float* line, const float* h, int M, int top, int count,
                                                 float* out)
 {
   int k = 0;
@@ -139,59 +151,60 @@ __attribute__((target("avx2"))) void SumRunAVX2(const float* line, const float* 
     SumCalls8<1>(line, h, M, top, k, out);
     k += 8;
   }
-  // The SSE2 code that finishes the run does not expect the upper halves in use.
+  // The SSE2 code that finishes the stretch does not expect the upper halves in use.
   _mm256_zeroupper();
-  SumRunSSE2(line, h, M, top - k, count - k, out + k);
+  SumStretchSSE2(line, h, M, top - k, count - k, out + k);
 }
 
-// n calls of the per-sample Process on the first `numLines` delay lines.
-void ProcessLines(FIRFilter4& filter, int numLines, const float* const in[], float* const out[], int n)
-{
-  float* const lines[4] = {filter.mBuffer1.data(), filter.mBuffer2.data(), filter.mBuffer3.data(),
-                           filter.mBuffer4.data()};
-  const float* h = filter.mCoefficients.data();
-  const int N = filter.mNumTaps;
-  const int M = filter.mLatency;
+} // namespace
 
-  const auto sumRun = GetSimdLevel() == kSimdAVX2 ? SumRunAVX2 : SumRunSSE2;
-  int writePos = filter.mWritePos;
+void FIRFilter4::RunChannels(int numLines, const float* const in[], float* const out[], int n)
+{
+  const std::array<std::vector<float>*, 4> lineVectors = Lines();
+  float* const lines[4] = {lineVectors[0]->data(), lineVectors[1]->data(), lineVectors[2]->data(),
+                           lineVectors[3]->data()};
+  const float* h = mCoefficients.data();
+  const int N = mNumTaps;
+  const int M = mLatency;
+
+  const auto sumStretch = GetSimdLevel() == kSimdAVX2 ? SumStretchAVX2 : SumStretchSSE2;
+  int writePos = mWritePos;
   for (int done = 0; done < n;)
   {
-    // The first call of the run steps down from writePos, or wraps from 0 to 2M.
-    const int top = (writePos > 0 ? writePos : filter.mOrder + 1) - 1;
+    // The first call of the stretch steps down from writePos, or wraps from 0 to 2M.
+    const int top = (writePos > 0 ? writePos : mOrder + 1) - 1;
     const int count = std::min(n - done, top + 1);
     for (int c = 0; c < numLines; ++c)
       for (int k = 0; k < count; ++k)
         lines[c][top - k] = in[c][done + k];
     for (int c = 0; c < numLines; ++c)
-      sumRun(lines[c], h, M, top, count, out[c] + done);
+      sumStretch(lines[c], h, M, top, count, out[c] + done);
     for (int c = 0; c < numLines; ++c)
       for (int k = 0; k < count; ++k)
         lines[c][top - k + N] = in[c][done + k];
     writePos = top - count + 1;
     done += count;
   }
-  filter.mWritePos = writePos;
+  mWritePos = writePos;
 }
 
-} // namespace
-
-void ProcessBlock1(FIRFilter4& filter, const float* in1, float* out1, int n)
+void FIRFilter4::ProcessRun1(const float* in1, float* out1, int n)
 {
   const float* const in[1] = {in1};
   float* const out[1] = {out1};
-  ProcessLines(filter, 1, in, out, n);
+  RunChannels(1, in, out, n);
 }
 
-void ProcessBlock2(FIRFilter4& filter, const float* in1, const float* in2, float* out1, float* out2, int n)
+void FIRFilter4::ProcessRun2(const float* in1, const float* in2, float* out1, float* out2, int n)
 {
   const float* const in[2] = {in1, in2};
   float* const out[2] = {out1, out2};
-  ProcessLines(filter, 2, in, out, n);
+  RunChannels(2, in, out, n);
 }
 
-void ProcessBlock4(FIRFilter4& filter, const float* const in[4], float* const out[4], int n)
+void FIRFilter4::ProcessRun4(const float* const in[4], float* const out[4], int n)
 {
-  ProcessLines(filter, 4, in, out, n);
+  RunChannels(4, in, out, n);
 }
 
+} // namespace hushkite::dsp

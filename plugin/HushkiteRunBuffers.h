@@ -2,7 +2,10 @@
 // The per-sample signals of the block-wise processing, one array per signal, for a run of up
 // to kFrames frames. They belong to the plug-in object, so processing allocates nothing.
 
-struct HushkiteChunkBuffers
+namespace hushkite
+{
+
+struct HushkiteRunBuffers
 {
   // Long enough to keep the loops' overhead small, short enough that the arrays of a run
   // stay in the first-level cache.
@@ -29,7 +32,7 @@ struct HushkiteChunkBuffers
 
 // The inputs of a run in single precision: a routed input that is another one again points
 // at that one's array.
-struct ChunkInputs
+struct RunInputs
 {
   const float* inL;
   const float* inR;
@@ -39,7 +42,7 @@ struct ChunkInputs
 
 // The bands of a run as the rest of the processing reads them: in mono the right-channel
 // signals are the left-channel arrays again.
-struct ChunkBands
+struct RunBands
 {
   const float* lowL;
   const float* lowR;
@@ -48,3 +51,5 @@ struct ChunkBands
   const float* scHighL;
   const float* scHighR;
 };
+
+} // namespace hushkite

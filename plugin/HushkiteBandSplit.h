@@ -1,0 +1,92 @@
+#pragma once
+// The band split: low and high band of the main channels and the high band of the sidechain,
+// aligned with the inputs delayed by M, through the biquad crossover ("LWR") or the
+// linear-phase FIR; and the recovery of the biquads after a non-finite value. The rules of
+// one frame are here, once; SplitBands applies them to a run of frames, and the reference loop
+// frame by frame. Nothing here allocates or locks.
+
+#include "dsp/FIRFilter4.h"
+#include "dsp/HighpassFilter2.h"
+#include "dsp/LowpassFilter2.h"
+#include "plugin/HushkiteBlock.h"
+#include "plugin/HushkiteRunBuffers.h"
+
+namespace hushkite
+{
+
+// One frame's six band values; in mono the right-channel values are the left ones again.
+struct FrameBands
+{
+  float lowL, lowR, highL, highR, scHighL, scHighR;
+};
+
+// The sum of a frame's band values, in this order: finite exactly when no band value is NaN
+// or infinite (or so large that the sum overflows, which counts as non-finite too).
+inline float BandSum(const FrameBands& b)
+{
+  return b.lowL + b.lowR + b.highL + b.highR + b.scHighL + b.scHighR;
+}
+
+// The plug-in's band-split filters (owned by the plug-in, run by the audio thread) and
+// whether a non-finite value has reached them since their histories were last cleared.
+struct BandSplitFilters
+{
+  dsp::LowpassFilter2& lowpass1;
+  dsp::LowpassFilter2& lowpass2;
+  dsp::HighpassFilter2& highpass1;
+  dsp::HighpassFilter2& highpass2;
+  dsp::HighpassFilter2& sidechainHighpass1;
+  dsp::HighpassFilter2& sidechainHighpass2;
+  dsp::FIRFilter4& fir;
+  bool& poisoned;
+
+  // One frame of M-delayed inputs through the biquads: stage 1, and stage 2 at 24 dB/oct; the
+  // high-pass is fed the negated samples, the sidechain's the samples as they are. Both
+  // channels in stereo; in mono channel 1 alone, its bands standing for both channels.
+  FrameBands StepIIR(bool stereo, bool slope24, float dryL, float dryR, float dryScL, float dryScR);
+
+  // The recovery after a non-finite value, around each frame's split. A non-finite sample
+  // that reached the biquads would stay in their feedback for ever: a frame whose band values
+  // do not add up to a finite sum marks the split as poisoned (CheckAfterFrame), and before
+  // the next frame whose four inputs are all finite the biquads' histories start afresh
+  // (RecoverBeforeFrame). The FIR has no feedback but marks and clears the same way.
+  void RecoverBeforeFrame(float inL, float inR, float scL, float scR);
+  void CheckAfterFrame(const FrameBands& bands);
+
+  // Designs the six biquads for a new frequency or Q, keeping their histories.
+  void DesignBiquads(float sampleRate, float Q, float freq);
+  // Designs the six biquads with cleared histories; nothing non-finite is left in them.
+  void ResetBiquads(float sampleRate, float Q, float freq);
+  void ClearBiquadHistories();
+};
+
+// Where a run's band split reads and writes; each array holds n floats.
+struct BandSplitIO
+{
+  // The inputs as they arrive: the FIR's inputs, and what the recovery checks.
+  RunInputs in;
+  // The inputs delayed by M: the biquads' inputs, and what the FIR's low band complements.
+  const float* dryL;
+  const float* dryR;
+  const float* dryScL;
+  const float* dryScR;
+  // The bands.
+  float* lowL;
+  float* lowR;
+  float* highL;
+  float* highR;
+  float* scHighL;
+  float* scHighR;
+  // The biquad lanes' results before they are sorted into bands, four floats per frame each.
+  float* mainLanes;
+  float* sidechainLanes;
+  // n zeros: the sidechain band of the FIR split without EXT SC.
+  const float* zeros;
+};
+
+// The band split of frames 0 .. n - 1 by the block's crossover kind, with the same results and
+// the same filter state afterwards, bit for bit, as the frame rules above frame by frame.
+// Returns where the bands are (in mono the left arrays stand for both channels).
+RunBands SplitBands(const BlockSettings& s, const BandSplitIO& io, int n, BandSplitFilters& filters);
+
+} // namespace hushkite
