@@ -49,17 +49,17 @@ public:
     mPos = 0;
   }
 
-  // One call on the first kUsed lines: each reads the sample that entered D calls ago, then
-  // stores the new one in its place. The index advances for all lines; lines past kUsed are
-  // neither read nor written. All reads come before any write, and the index wraps by a
-  // comparison, not a remainder.
+  // One call on the first kUsed lines: each reads the sample that entered D calls ago into
+  // *out[k], then stores in[k] in its place. The index advances for all lines; lines past
+  // kUsed are neither read nor written. All reads come before any write, and the index wraps
+  // by a comparison, not a remainder.
   template <size_t kUsed = kLines>
-  void Step(const float (&in)[kUsed], float (&out)[kUsed])
+  void Step(const float (&in)[kUsed], float* const (&out)[kUsed])
   {
     static_assert(kUsed <= kLines, "a step uses some of the lines");
     const size_t p = static_cast<size_t>(mPos);
     for (size_t k = 0; k < kUsed; ++k)
-      out[k] = (*mLines[k])[p];
+      *out[k] = (*mLines[k])[p];
     for (size_t k = 0; k < kUsed; ++k)
       (*mLines[k])[p] = in[k];
     mPos = (mPos + 1 < mDelaySamples) ? mPos + 1 : 0;

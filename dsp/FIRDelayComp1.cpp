@@ -21,9 +21,8 @@ void FIRDelayComp1::ClearAudioBuffers()
 void FIRDelayComp1::Process1(float in1, float& out1)
 {
   const float in[1] = {in1};
-  float out[1];
+  float* const out[1] = {&out1};
   Lines().Step(in, out);
-  out1 = out[0];
 }
 
 void FIRDelayComp1::ProcessRun1(const float* in1, float* out1, int n)

@@ -22,12 +22,8 @@ void FIRDelayComp4::Process4(float in1, float in2, float in3, float in4,
                              float& out1, float& out2, float& out3, float& out4)
 {
   const float in[4] = {in1, in2, in3, in4};
-  float out[4];
+  float* const out[4] = {&out1, &out2, &out3, &out4};
   Lines().Step(in, out);
-  out1 = out[0];
-  out2 = out[1];
-  out3 = out[2];
-  out4 = out[3];
 }
 
 void FIRDelayComp4::ProcessRun4(const float* const in[4], float* const out[4], int n)

@@ -21,25 +21,16 @@ void FIRDelayComp6::ClearAudioBuffers()
 void FIRDelayComp6::Process3(float in1, float in2, float in3, float& out1, float& out2, float& out3)
 {
   const float in[3] = {in1, in2, in3};
-  float out[3];
+  float* const out[3] = {&out1, &out2, &out3};
   Lines().Step<3>(in, out);
-  out1 = out[0];
-  out2 = out[1];
-  out3 = out[2];
 }
 
 void FIRDelayComp6::Process6(float in1, float in2, float in3, float in4, float in5, float in6,
                              float& out1, float& out2, float& out3, float& out4, float& out5, float& out6)
 {
   const float in[6] = {in1, in2, in3, in4, in5, in6};
-  float out[6];
+  float* const out[6] = {&out1, &out2, &out3, &out4, &out5, &out6};
   Lines().Step(in, out);
-  out1 = out[0];
-  out2 = out[1];
-  out3 = out[2];
-  out4 = out[3];
-  out5 = out[4];
-  out6 = out[5];
 }
 
 void FIRDelayComp6::ProcessRun6(const float* const in[6], float* const out[6], int n)

@@ -155,10 +155,8 @@ const std::vector<float>& FIRFilter4::GetBuffer(int number) const
 }
 
 // The write position walks down from 2M to 0 and wraps to 2M: a cycle of N positions.
-// Each channel sums its own taps in increasing i, folding the symmetric window so each pair
-// shares one multiplication.
 template <size_t kChannels>
-void FIRFilter4::ProcessChannels(const float (&in)[kChannels], float (&out)[kChannels])
+inline void FIRFilter4::ProcessChannels(const float (&in)[kChannels], float (&out)[kChannels])
 {
   int p = mWritePos - 1;
   if (p < 0)
@@ -169,7 +167,6 @@ void FIRFilter4::ProcessChannels(const float (&in)[kChannels], float (&out)[kCha
   const int M = mLatency;
   const float* h = mCoefficients.data();
   const std::array<std::vector<float>*, 4> lines = Lines();
-
   float* x[kChannels];
   for (size_t c = 0; c < kChannels; ++c)
   {
@@ -178,18 +175,27 @@ void FIRFilter4::ProcessChannels(const float (&in)[kChannels], float (&out)[kCha
     x[c][N] = in[c];
   }
 
-  float acc[kChannels];
-  for (size_t c = 0; c < kChannels; ++c)
-    acc[c] = 0.0f;
+  // The channels go through the taps side by side, each with a sum of its own added in the
+  // order of SumWindow, so every channel gets the bits that Process1 gives it. The sums are
+  // kept apart as named values: their chains of additions overlap in time.
+  static_assert(kChannels == 1 || kChannels == 2 || kChannels == 4, "one, two or four channels");
+  float acc0 = 0.0f, acc1 = 0.0f, acc2 = 0.0f, acc3 = 0.0f;
   for (int i = 0; i < M; ++i)
   {
     const float hi = h[i];
-    for (size_t c = 0; c < kChannels; ++c)
-      acc[c] += hi * (x[c][i] + x[c][2 * M - i]);
+    acc0 += hi * (x[0][i] + x[0][2 * M - i]);
+    if constexpr (kChannels >= 2)
+      acc1 += hi * (x[1][i] + x[1][2 * M - i]);
+    if constexpr (kChannels >= 4)
+    {
+      acc2 += hi * (x[2][i] + x[2][2 * M - i]);
+      acc3 += hi * (x[3][i] + x[3][2 * M - i]);
+    }
   }
+  const float sums[4] = {acc0, acc1, acc2, acc3};
   const float hm = h[M];
   for (size_t c = 0; c < kChannels; ++c)
-    out[c] = acc[c] + hm * x[c][M];
+    out[c] = sums[c] + hm * x[c][M];
 }
 
 void FIRFilter4::Process1(float in1, float& out1)

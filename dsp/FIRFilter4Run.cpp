@@ -58,15 +58,6 @@ inline void SumWindows(const float* x, const float* h, int M, __m128 sums[V])
     sums[v] = _mm_add_ps(acc[v], _mm_mul_ps(hm, _mm_loadu_ps(x + 4 * v + M)));
 }
 
-// The per-sample sum of one window, for the calls left over at the end of a stretch.
-inline float SumWindow(const float* w, const float* h, int M)
-{
-  float acc = 0.0f;
-  for (int i = 0; i < M; ++i)
-    acc += h[i] * (w[i] + w[2 * M - i]);
-  return acc + h[M] * w[M];
-}
-
 // Stores the four lanes in reverse order: windows at rising positions belong to calls in
 // falling order.
 inline void StoreReversed(float* out, __m128 v)
@@ -96,7 +87,7 @@ void SumStretchSSE2(const float* line, const float* h, int M, int top, int count
     StoreReversed(out + k, sums[0]);
   }
   for (; k < count; ++k)
-    out[k] = SumWindow(line + (top - k), h, M);
+    out[k] = FIRFilter4::SumWindow(line + (top - k), h, M);
 }
 
 // SumWindows with eight windows per AVX2 register: lane l of sums[v] is the output of the

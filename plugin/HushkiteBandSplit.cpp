@@ -2,91 +2,40 @@
 
 #include <emmintrin.h>
 
-#include "dsp/NonFinite.h"
-#include "plugin/CrossoverLanes.h"
-
 namespace hushkite
 {
 
-using dsp::IsFinite;
-
-FrameBands BandSplitFilters::StepIIR(bool stereo, bool slope24, float dryL, float dryR, float dryScL, float dryScR)
+namespace
 {
-  FrameBands b;
-  if (stereo)
-  {
-    lowpass1.Process2(dryL, dryR, b.lowL, b.lowR);
-    highpass1.Process2(-dryL, -dryR, b.highL, b.highR);
-    sidechainHighpass1.Process2(dryScL, dryScR, b.scHighL, b.scHighR);
-    if (slope24)
-    {
-      lowpass2.Process2(b.lowL, b.lowR, b.lowL, b.lowR);
-      highpass2.Process2(-b.highL, -b.highR, b.highL, b.highR);
-      sidechainHighpass2.Process2(b.scHighL, b.scHighR, b.scHighL, b.scHighR);
-    }
-  }
-  else
-  {
-    lowpass1.Process(dryL, b.lowL);
-    highpass1.Process(-dryL, b.highL);
-    sidechainHighpass1.Process(dryScL, b.scHighL);
-    if (slope24)
-    {
-      lowpass2.Process(b.lowL, b.lowL);
-      highpass2.Process(-b.highL, b.highL);
-      sidechainHighpass2.Process(b.scHighL, b.scHighL);
-    }
-    b.lowR = b.lowL;
-    b.highR = b.highL;
-    b.scHighR = b.scHighL;
-  }
-  return b;
+
+// Calls f on each of the six biquads, the main low-passes and high-passes first.
+template <typename F>
+void ForEachBiquad(BandSplitFilters& filters, F&& f)
+{
+  f(filters.lowpass1);
+  f(filters.lowpass2);
+  f(filters.highpass1);
+  f(filters.highpass2);
+  f(filters.sidechainHighpass1);
+  f(filters.sidechainHighpass2);
 }
 
-void BandSplitFilters::RecoverBeforeFrame(float inL, float inR, float scL, float scR)
-{
-  if (poisoned && IsFinite(inL) && IsFinite(inR) && IsFinite(scL) && IsFinite(scR))
-  {
-    ClearBiquadHistories();
-    poisoned = false;
-  }
-}
-
-void BandSplitFilters::CheckAfterFrame(const FrameBands& bands)
-{
-  if (!IsFinite(BandSum(bands)))
-    poisoned = true;
-}
+} // namespace
 
 void BandSplitFilters::DesignBiquads(float sampleRate, float Q, float freq)
 {
-  lowpass1.SetFilter(sampleRate, Q, freq);
-  lowpass2.SetFilter(sampleRate, Q, freq);
-  highpass1.SetFilter(sampleRate, Q, freq);
-  highpass2.SetFilter(sampleRate, Q, freq);
-  sidechainHighpass1.SetFilter(sampleRate, Q, freq);
-  sidechainHighpass2.SetFilter(sampleRate, Q, freq);
+  ForEachBiquad(*this, [&](auto& biquad) { biquad.SetFilter(sampleRate, Q, freq); });
 }
 
 void BandSplitFilters::ResetBiquads(float sampleRate, float Q, float freq)
 {
-  lowpass1.ResetFilter(sampleRate, Q, freq);
-  lowpass2.ResetFilter(sampleRate, Q, freq);
-  highpass1.ResetFilter(sampleRate, Q, freq);
-  highpass2.ResetFilter(sampleRate, Q, freq);
-  sidechainHighpass1.ResetFilter(sampleRate, Q, freq);
-  sidechainHighpass2.ResetFilter(sampleRate, Q, freq);
+  ForEachBiquad(*this, [&](auto& biquad) { biquad.ResetFilter(sampleRate, Q, freq); });
   poisoned = false;
 }
 
 void BandSplitFilters::ClearBiquadHistories()
 {
-  lowpass1.ClearHistory();
-  lowpass2.ClearHistory();
-  highpass1.ClearHistory();
-  highpass2.ClearHistory();
-  sidechainHighpass1.ClearHistory();
-  sidechainHighpass2.ClearHistory();
+  ForEachBiquad(*this, [](auto& biquad) { biquad.ClearHistory(); });
 }
 
 namespace
@@ -116,7 +65,7 @@ bool BandSumsAllFinite(const RunBands& b, int n)
   }
   bool allFinite = _mm_movemask_ps(notFinite) == 0;
   for (; k < n; ++k)
-    allFinite = allFinite && IsFinite(BandSum(FrameAt(b, k)));
+    allFinite = allFinite && dsp::IsFinite(BandSum(FrameAt(b, k)));
   return allFinite;
 }
 
@@ -156,9 +105,7 @@ RunBands SplitIIR(const BlockSettings& s, const BandSplitIO& io, int n, BandSpli
   {
     CrossoverLanes lanes(filters.lowpass1, filters.lowpass2, filters.highpass1, filters.highpass2,
                          filters.sidechainHighpass1, filters.sidechainHighpass2);
-    const CrossoverSignals signals = {io.dryL,  io.dryR,  io.dryScL,  io.dryScR,  io.lowL,      io.lowR,
-                                      io.highL, io.highR, io.scHighL, io.scHighR, io.mainLanes, io.sidechainLanes};
-    lanes.Process(s.slope24, signals, n);
+    lanes.Process(s.slope24, io, n);
     if (BandSumsAllFinite(bands, n))
     {
       lanes.Save(s.stereo, s.slope24);

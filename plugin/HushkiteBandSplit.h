@@ -8,6 +8,8 @@
 #include "dsp/FIRFilter4.h"
 #include "dsp/HighpassFilter2.h"
 #include "dsp/LowpassFilter2.h"
+#include "dsp/NonFinite.h"
+#include "plugin/CrossoverLanes.h"
 #include "plugin/HushkiteBlock.h"
 #include "plugin/HushkiteRunBuffers.h"
 
@@ -60,26 +62,65 @@ struct BandSplitFilters
   void ClearBiquadHistories();
 };
 
-// Where a run's band split reads and writes; each array holds n floats.
-struct BandSplitIO
+// The rules of one frame, inline: the block-wise code calls them where a run is done frame by
+// frame, and the reference loop for every frame.
+
+inline FrameBands BandSplitFilters::StepIIR(bool stereo, bool slope24, float dryL, float dryR, float dryScL,
+                                           float dryScR)
+{
+  FrameBands b;
+  if (stereo)
+  {
+    lowpass1.Process2(dryL, dryR, b.lowL, b.lowR);
+    highpass1.Process2(-dryL, -dryR, b.highL, b.highR);
+    sidechainHighpass1.Process2(dryScL, dryScR, b.scHighL, b.scHighR);
+    if (slope24)
+    {
+      lowpass2.Process2(b.lowL, b.lowR, b.lowL, b.lowR);
+      highpass2.Process2(-b.highL, -b.highR, b.highL, b.highR);
+      sidechainHighpass2.Process2(b.scHighL, b.scHighR, b.scHighL, b.scHighR);
+    }
+  }
+  else
+  {
+    lowpass1.Process(dryL, b.lowL);
+    highpass1.Process(-dryL, b.highL);
+    sidechainHighpass1.Process(dryScL, b.scHighL);
+    if (slope24)
+    {
+      lowpass2.Process(b.lowL, b.lowL);
+      highpass2.Process(-b.highL, b.highL);
+      sidechainHighpass2.Process(b.scHighL, b.scHighL);
+    }
+    b.lowR = b.lowL;
+    b.highR = b.highL;
+    b.scHighR = b.scHighL;
+  }
+  return b;
+}
+
+inline void BandSplitFilters::RecoverBeforeFrame(float inL, float inR, float scL, float scR)
+{
+  if (poisoned && dsp::IsFinite(inL) && dsp::IsFinite(inR) && dsp::IsFinite(scL) && dsp::IsFinite(scR))
+  {
+    ClearBiquadHistories();
+    poisoned = false;
+  }
+}
+
+inline void BandSplitFilters::CheckAfterFrame(const FrameBands& bands)
+{
+  if (!dsp::IsFinite(BandSum(bands)))
+    poisoned = true;
+}
+
+// Where a run's band split reads and writes; each array holds n floats. The biquads read the
+// inputs delayed by M and write the bands through their lanes (CrossoverSignals); the FIR
+// high-passes the inputs as they arrive, and its low band complements the delayed ones.
+struct BandSplitIO : CrossoverSignals
 {
   // The inputs as they arrive: the FIR's inputs, and what the recovery checks.
   RunInputs in;
-  // The inputs delayed by M: the biquads' inputs, and what the FIR's low band complements.
-  const float* dryL;
-  const float* dryR;
-  const float* dryScL;
-  const float* dryScR;
-  // The bands.
-  float* lowL;
-  float* lowR;
-  float* highL;
-  float* highR;
-  float* scHighL;
-  float* scHighR;
-  // The biquad lanes' results before they are sorted into bands, four floats per frame each.
-  float* mainLanes;
-  float* sidechainLanes;
   // n zeros: the sidechain band of the FIR split without EXT SC.
   const float* zeros;
 };
