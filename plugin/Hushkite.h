@@ -40,10 +40,11 @@ struct BandSplitFilters;
 struct ReferenceLoop;
 } // namespace hushkite
 
-// In the global namespace, as the framework's entry glue (iplug::MakePlug), the editor
-// (editor/) and the tests name it; what it is built from lives in namespace hushkite, the DSP
-// blocks in hushkite::dsp. Not final: the whole-file benchmark builds a module whose
-// ProcessBlock runs the reference loop instead (bench/render/HushkitePerSampleModule.cpp).
+// The class stays in the global namespace, where the framework's entry glue (iplug::MakePlug)
+// creates it and the editor (editor/) defines its layout; the parts it is built from live in
+// namespace hushkite, the DSP blocks in hushkite::dsp. It is not final: the whole-file
+// benchmark loads a module whose ProcessBlock runs the reference loop instead
+// (bench/render/HushkitePerSampleModule.cpp).
 class Hushkite : public HushkitePluginAPI
 {
 public:
@@ -141,7 +142,7 @@ private:
   template <typename Sample>
   void ProcessRun(const BlockRouting<Sample>& r, const BlockSettings& s, int offset, int n, DetectorCarry& d);
   // The six biquads, the FIR and mBandSplitPoisoned, as the band split works on them
-  // (plugin/HushkiteBandSplit.h).
+  // (plugin/HushkiteBandSplit.h): on the audio thread, and on reset while no block runs.
   hushkite::BandSplitFilters SplitFilters();
 
   // Sample-rate band (reset, dispatcher thread; read by the audio thread).

@@ -29,8 +29,9 @@ inline float BandSum(const FrameBands& b)
   return b.lowL + b.lowR + b.highL + b.highR + b.scHighL + b.scHighR;
 }
 
-// The plug-in's band-split filters (owned by the plug-in, run by the audio thread) and
-// whether a non-finite value has reached them since their histories were last cleared.
+// The plug-in's band-split filters and whether a non-finite value has reached them since
+// their histories were last cleared: owned by the plug-in, used by the audio thread (and by
+// reset, ResetBiquads, while no block runs).
 struct BandSplitFilters
 {
   dsp::LowpassFilter2& lowpass1;

@@ -7,7 +7,8 @@ turn, several times each, interleaved:
   - bench/PassThrough.so: copies its inputs to its outputs; its time is the host's own share
     (reading, converting, writing the file, loading the module);
   - Hushkite.so: the plug-in as shipped (block-wise processing);
-  - bench/HushkitePerSample.so: the same plug-in with the straightforward per-sample loop.
+  - bench/HushkitePerSample.so: the same plug-in whose ProcessBlock runs the per-sample
+    reference loop (plugin/reference/).
 Hushkite runs with its default settings (LWR 24 dB/oct, Split Band) and again with the
 linear-phase crossover. Prints the median wall time of each, the plug-in's share (its time
 minus the pass-through's) per stereo frame, and the multiple of real time.
