@@ -106,10 +106,11 @@ void Hushkite::ProcessRun(const BlockRouting<Sample>& r, const BlockSettings& s,
 
   // Band split, aligned with the M-delayed input in both crossover kinds.
   BandSplitFilters filters = SplitFilters();
-  const BandSplitIO split = {{b.dryL, b.dryR, b.dryScL, b.dryScR, b.lowL, b.lowR, b.highL, b.highR, b.scHighL,
-                              b.scHighR, b.mainLanes, b.sidechainLanes},
-                             in,
-                             b.zeros};
+  const BandSplitIO split = {
+    {b.dryL, b.dryR, b.dryScL, b.dryScR, b.lowL, b.lowR, b.highL, b.highR, b.scHighL, b.scHighR, b.mainLanes,
+     b.sidechainLanes},
+    in,
+    b.zeros};
   const RunBands bands = SplitBands(s, split, n, filters);
 
   // Look-ahead: the audio path is delayed by L while the detector works on the bands now.
