@@ -47,6 +47,11 @@ struct BandSplitFilters
   // high-pass is fed the negated samples, the sidechain's the samples as they are. Both
   // channels in stereo; in mono channel 1 alone, its bands standing for both channels.
   FrameBands StepIIR(bool stereo, bool slope24, float dryL, float dryR, float dryScL, float dryScR);
+  // One frame through the linear-phase FIR, which high-passes the inputs as they arrive (the
+  // main pair, with the sidechain under EXT SC; without it the sidechain band is 0); the low
+  // band is the complement of the input delayed by M. In mono channel 1 alone.
+  FrameBands StepFIR(bool stereo, bool extSidechain, float inL, float inR, float scL, float scR, float dryL,
+                     float dryR);
 
   // The recovery after a non-finite value, around each frame's split. A non-finite sample
   // that reached the biquads would stay in their feedback for ever: a frame whose band values
@@ -93,6 +98,40 @@ inline FrameBands BandSplitFilters::StepIIR(bool stereo, bool slope24, float dry
       highpass2.Process(-b.highL, b.highL);
       sidechainHighpass2.Process(b.scHighL, b.scHighL);
     }
+    b.lowR = b.lowL;
+    b.highR = b.highL;
+    b.scHighR = b.scHighL;
+  }
+  return b;
+}
+
+inline FrameBands BandSplitFilters::StepFIR(bool stereo, bool extSidechain, float inL, float inR, float scL,
+                                           float scR, float dryL, float dryR)
+{
+  FrameBands b;
+  if (stereo)
+  {
+    if (extSidechain)
+      fir.Process4(inL, inR, scL, scR, b.highL, b.highR, b.scHighL, b.scHighR);
+    else
+    {
+      fir.Process2(inL, inR, b.highL, b.highR);
+      b.scHighL = 0.0f;
+      b.scHighR = 0.0f;
+    }
+    b.lowL = dryL - b.highL;
+    b.lowR = dryR - b.highR;
+  }
+  else
+  {
+    if (extSidechain)
+      fir.Process2(inL, scL, b.highL, b.scHighL);
+    else
+    {
+      fir.Process1(inL, b.highL);
+      b.scHighL = 0.0f;
+    }
+    b.lowL = dryL - b.highL;
     b.lowR = b.lowL;
     b.highR = b.highL;
     b.scHighR = b.scHighL;

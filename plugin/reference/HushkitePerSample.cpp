@@ -10,47 +10,6 @@
 namespace hushkite
 {
 
-namespace
-{
-
-// One frame through the linear-phase FIR, which high-passes the undelayed inputs (the main
-// pair, with the sidechain under EXT SC); the low band is the complement of the M-delayed input.
-FrameBands SplitFrameFIR(dsp::FIRFilter4& fir, const BlockSettings& s, float inL, float inR, float scL, float scR,
-                         float dryL, float dryR)
-{
-  FrameBands b;
-  if (s.stereo)
-  {
-    if (s.extSidechain)
-      fir.Process4(inL, inR, scL, scR, b.highL, b.highR, b.scHighL, b.scHighR);
-    else
-    {
-      fir.Process2(inL, inR, b.highL, b.highR);
-      b.scHighL = 0.0f;
-      b.scHighR = 0.0f;
-    }
-    b.lowL = dryL - b.highL;
-    b.lowR = dryR - b.highR;
-  }
-  else
-  {
-    if (s.extSidechain)
-      fir.Process2(inL, scL, b.highL, b.scHighL);
-    else
-    {
-      fir.Process1(inL, b.highL);
-      b.scHighL = 0.0f;
-    }
-    b.lowL = dryL - b.highL;
-    b.lowR = b.lowL;
-    b.highR = b.highL;
-    b.scHighR = b.scHighL;
-  }
-  return b;
-}
-
-} // namespace
-
 template <typename Sample>
 void ReferenceLoop::ProcessBlock(Hushkite& plug, Sample** inputs, Sample** outputs, int nFrames)
 {
@@ -79,7 +38,7 @@ void ReferenceLoop::ProcessFrames(Hushkite& plug, const BlockRouting<Sample>& r,
 
     // Band split, aligned with the M-delayed input in both crossover kinds.
     split.RecoverBeforeFrame(inL, inR, scL, scR);
-    const FrameBands bands = s.linearPhase ? SplitFrameFIR(split.fir, s, inL, inR, scL, scR, dryL, dryR)
+    const FrameBands bands = s.linearPhase ? split.StepFIR(s.stereo, s.extSidechain, inL, inR, scL, scR, dryL, dryR)
                                            : split.StepIIR(s.stereo, s.slope24, dryL, dryR, dryScL, dryScR);
     split.CheckAfterFrame(bands);
 
