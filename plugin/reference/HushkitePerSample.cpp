@@ -51,7 +51,8 @@ void ReferenceLoop::ProcessFrames(Hushkite& plug, const BlockRouting<Sample>& r,
     frame.detL = s.extSidechain ? bands.scHighL : bands.highL;
     frame.detR = s.extSidechain ? bands.scHighR : bands.highR;
     float square = 0.0f;
-    WithChannelMode(s.mode, [&](auto mode) { square = DetectorSquare<decltype(mode)::value>(frame.detL, frame.detR, s); });
+    WithChannelMode(s.mode,
+                    [&](auto mode) { square = DetectorSquare<decltype(mode)::value>(frame.detL, frame.detR, s); });
     float leaving;
     window.Process1(square, leaving);
     c.meanSquare = MeanSquareChange(square, leaving, plug.mRMSWindowFactor) + c.meanSquare;
