@@ -47,9 +47,9 @@ public:
   void ProcessRun2(const float* in1, const float* in2, float* out1, float* out2, int n);
   void ProcessRun4(const float* const in[4], float* const out[4], int n);
 
-  // The output of the window of 2M + 1 samples at w, the sum of every Process call: the taps
-  // folded so each symmetric pair shares one multiplication, summed in increasing i from 0,
-  // then the centre tap.
+  // The output of the window of 2M + 1 samples at w as each Process call sums it for each of
+  // its channels: the taps folded so each symmetric pair shares one multiplication, summed in
+  // increasing i from 0, then the centre tap.
   static float SumWindow(const float* w, const float* h, int M)
   {
     float acc = 0.0f;
