@@ -44,11 +44,20 @@ std::vector<std::vector<double>> Sibilance(size_t n, unsigned seed)
   return {left, right};
 }
 
-// Runs the programme through both instances in blocks of `block` frames and requires the same
-// output samples and, after every block, the same meter values for the editor.
+// The held peak the editor shows, and the hold still to run.
+void ExpectSameHeldPeak(HushkiteInspector& a, HushkiteInspector& b)
+{
+  ASSERT_EQ(a.GainReductionPeak(), b.GainReductionPeak());
+  ASSERT_EQ(a.PeakHoldCount(), b.PeakHoldCount());
+}
+
+// Requires the same held peak of both instances now (the other meter values are the last
+// block's), then runs the programme through both in blocks of `block` frames and requires the
+// same output samples and, after every block, the same meter values.
 void ExpectSameProcessing(HushkiteHarness& a, HushkiteHarness& b, const std::vector<std::vector<double>>& programme,
                           size_t block)
 {
+  ExpectSameHeldPeak(a.inspect, b.inspect);
   for (size_t done = 0; done < programme[0].size(); done += block)
   {
     SCOPED_TRACE(testing::Message() << "block from " << done);
@@ -61,9 +70,8 @@ void ExpectSameProcessing(HushkiteHarness& a, HushkiteHarness& b, const std::vec
     for (size_t c = 0; c < 2; ++c)
       for (size_t i = 0; i < outA[c].size(); ++i)
         ASSERT_EQ(outA[c][i], outB[c][i]) << "channel " << c << ", sample " << done + i;
+    ExpectSameHeldPeak(a.inspect, b.inspect);
     ASSERT_EQ(a.inspect.GainReduction(), b.inspect.GainReduction());
-    ASSERT_EQ(a.inspect.GainReductionPeak(), b.inspect.GainReductionPeak());
-    ASSERT_EQ(a.inspect.PeakHoldCount(), b.inspect.PeakHoldCount());
     ASSERT_EQ(a.inspect.ReductionActive(), b.inspect.ReductionActive());
     ASSERT_EQ(a.inspect.FloorReached(), b.inspect.FloorReached());
   }
@@ -212,7 +220,10 @@ TEST(HushkiteReset, TheCrossoverIsDesignedForTheRate)
 TEST(HushkiteReset, ANewStartProcessesAsANewInstance)
 {
   const auto before = Sibilance(6000, 5);
-  const auto after = Sibilance(6000, 9);
+  // A first block of silence, in which nothing restarts the peak hold, then sibilance.
+  auto after = Sibilance(6000, 9);
+  for (auto& channel : after)
+    channel.insert(channel.begin(), 300, 0.0);
   for (bool viaReset : {false, true})
   {
     SCOPED_TRACE(viaReset ? "reset, LWR" : "activation, linear phase");

@@ -16,12 +16,7 @@ struct HushkiteInspector
   int32_t FIRHalfLength() const { return p.mFIRHalfLength; }
   int32_t LookAhead() const { return p.mLookAhead; }
 
-  // Parameter mirrors and derived values.
-  float HFLiftGain() const { return p.mHFLiftGain.Load(); }
-  float ThreshFactor() const { return p.mThreshFactor.Load(); }
-  float RatioExponent() const { return p.mRatioExponent.Load(); }
-  float FloorGain() const { return p.mFloorGain.Load(); }
-  float ReleaseCoeff() const { return p.mReleaseCoeff.Load(); }
+  // The channel mode in force, and the FIR redesign handed to the audio thread.
   int32_t Mode() const { return p.mMode.Load(); }
   bool FIRNeedsRedesign() const { return p.mFIRNeedsRedesign.Load(); }
 
