@@ -25,10 +25,13 @@ inline int RMSWindowLength(Hushkite& plug)
 
 // Samples after the last non-finite input by which the instance is sound again: the input
 // delay M, the look-ahead L, and two RMS windows (the bad squares leave the window, then the
-// next re-summing of the window).
+// next re-summing of the window). An instance that no reset has prepared (the host never sent
+// a rate or a block size it took) runs on the lines it was made with, 20 samples each.
 inline int RecoveryBound(Hushkite& plug)
 {
   const HushkiteInspector inspect(plug);
+  if (inspect.LookAhead() == 0)
+    return 20 + 20 + 2 * 20;
   return inspect.FIRHalfLength() + inspect.LookAhead() + 2 * RMSWindowLength(plug);
 }
 
