@@ -61,12 +61,9 @@ void ExpectSameProcessing(HushkiteHarness& a, HushkiteHarness& b, const std::vec
   for (size_t done = 0; done < programme[0].size(); done += block)
   {
     SCOPED_TRACE(testing::Message() << "block from " << done);
-    const size_t end = std::min(done + block, programme[0].size());
-    std::vector<std::vector<double>> part;
-    for (const auto& channel : programme)
-      part.emplace_back(channel.begin() + static_cast<long>(done), channel.begin() + static_cast<long>(end));
-    const auto outA = a.Process(part, static_cast<int>(block));
-    const auto outB = b.Process(part, static_cast<int>(block));
+    const size_t frames = std::min(block, programme[0].size() - done);
+    const auto outA = a.ProcessSlice(programme, done, frames);
+    const auto outB = b.ProcessSlice(programme, done, frames);
     for (size_t c = 0; c < 2; ++c)
       for (size_t i = 0; i < outA[c].size(); ++i)
         ASSERT_EQ(outA[c][i], outB[c][i]) << "channel " << c << ", sample " << done + i;
@@ -168,7 +165,7 @@ TEST(HushkiteReset, SampleRateBandsSetTheDelaysAndThePeakHold)
       float peak = 0.0f;
       for (size_t done = 0; done < loud.size(); done += block, ++blocks)
       {
-        harness.Process({std::vector<double>(loud.begin() + done, loud.begin() + done + block)}, block);
+        harness.ProcessSlice({loud}, done, block);
         if (harness.inspect.GainReductionPeak() > peak)
           lastRaised = blocks;
         peak = harness.inspect.GainReductionPeak();

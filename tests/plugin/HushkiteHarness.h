@@ -3,6 +3,7 @@
 // the inspector.
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,17 @@ public:
       plug->ProcessBlock(ins, outs, frames);
     }
     return outputs;
+  }
+
+  // Processes frames [from, from + frames) of whole signals (as Process takes them) as one
+  // block; returns that block's two outputs.
+  std::vector<std::vector<double>> ProcessSlice(const std::vector<std::vector<double>>& in, size_t from, size_t frames)
+  {
+    std::vector<std::vector<double>> slice;
+    for (const std::vector<double>& channel : in)
+      slice.emplace_back(channel.begin() + static_cast<std::ptrdiff_t>(from),
+                         channel.begin() + static_cast<std::ptrdiff_t>(from + frames));
+    return Process(slice, static_cast<int>(frames));
   }
 
   // A block of no frames, as some hosts send: no buffer may be touched.

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr int kM = 30; // the FIR half length and input delay at 48 kHz
+constexpr size_t kM = 30; // the FIR half length and input delay at 48 kHz
 
 // A programme that every parameter has something to do with: a low tone under sibilance that
 // swells past the threshold and falls back, different in the two channels and, on the
@@ -43,11 +43,7 @@ std::vector<std::vector<double>> RunProgramme(HushkiteHarness& harness, const st
   std::vector<std::vector<double>> out(2);
   for (size_t done = 0; done < in[0].size(); done += block)
   {
-    std::vector<std::vector<double>> part;
-    for (const auto& channel : in)
-      part.emplace_back(channel.begin() + static_cast<long>(done),
-                        channel.begin() + static_cast<long>(std::min(done + block, channel.size())));
-    const auto partOut = harness.Process(part, static_cast<int>(block));
+    const auto partOut = harness.ProcessSlice(in, done, std::min(block, in[0].size() - done));
     for (size_t c = 0; c < 2; ++c)
       out[c].insert(out[c].end(), partOut[c].begin(), partOut[c].end());
     if (blocksAtTheFloor)
@@ -118,12 +114,13 @@ TEST(HushkiteParamChange, FrequencyAndSlopeReachTheIIRSplitAtTheNextBlock)
 {
   const struct
   {
-    int block; // the change comes before this block of 512
+    size_t block; // the change comes before this block of 512
     int param;
     double value;
   } changes[] = {{2, kParamFreq, 3000.0}, {4, kParamSlope, 0.0}, {5, kParamFreq, 7000.0}, {7, kParamSlope, 1.0}};
-  const int blocks = 9, block = 512;
-  const auto in = Programme(static_cast<size_t>(blocks * block));
+  const size_t blocks = 9;
+  const size_t block = 512;
+  const auto in = Programme(blocks * block);
 
   HushkiteHarness harness(kRate);
   harness.Set(kParamExtSC, 1);
@@ -138,7 +135,7 @@ TEST(HushkiteParamChange, FrequencyAndSlopeReachTheIIRSplitAtTheNextBlock)
   };
   design(&HighpassFilter2::ResetFilter);
 
-  for (int b = 0; b < blocks; ++b)
+  for (size_t b = 0; b < blocks; ++b)
   {
     for (const auto& change : changes)
     {
@@ -152,13 +149,10 @@ TEST(HushkiteParamChange, FrequencyAndSlopeReachTheIIRSplitAtTheNextBlock)
       design(&HighpassFilter2::SetFilter);
     }
     SCOPED_TRACE(testing::Message() << "block " << b << ", " << freq << " Hz, " << (slope24 ? 24 : 12) << " dB/oct");
-    std::vector<std::vector<double>> part;
-    for (int c = 0; c < 2; ++c)
-      part.emplace_back(in[c].begin() + b * block, in[c].begin() + (b + 1) * block);
-    const auto out = harness.Process(part, block);
-    for (int k = 0; k < block; ++k)
+    const auto out = harness.ProcessSlice(in, static_cast<size_t>(b * block), block);
+    for (size_t k = 0; k < block; ++k)
     {
-      const int i = b * block + k;
+      const size_t i = b * block + k;
       const float dryL = i < kM ? 0.0f : static_cast<float>(in[0][i - kM]);
       const float dryR = i < kM ? 0.0f : static_cast<float>(in[1][i - kM]);
       float bandL, bandR;
@@ -177,15 +171,16 @@ TEST(HushkiteParamChange, FrequencyAndSlopeReachTheIIRSplitAtTheNextBlock)
 // outside.
 TEST(HushkiteParamChange, TheLinearPhaseSplitTakesANewFrequencyAfterTheNextBlock)
 {
-  const int blocks = 6, block = 512;
-  const auto in = Programme(static_cast<size_t>(blocks * block));
+  const size_t blocks = 6;
+  const size_t block = 512;
+  const auto in = Programme(blocks * block);
   HushkiteHarness harness(kRate);
   harness.Set(kParamXover, 1);
   harness.Set(kParamCue, 1);
   FIRFilter4 fir;
   fir.SetUpFilter(kM, 4500.0f, static_cast<float>(kRate));
 
-  for (int b = 0; b < blocks; ++b)
+  for (size_t b = 0; b < blocks; ++b)
   {
     float redesignAfter = 0.0f; // the frequency the FIR takes after this block, if any
     if (b == 2)
@@ -200,13 +195,10 @@ TEST(HushkiteParamChange, TheLinearPhaseSplitTakesANewFrequencyAfterTheNextBlock
       fir.SetFilterFreq(6500.0f);
     }
     SCOPED_TRACE(testing::Message() << "block " << b);
-    std::vector<std::vector<double>> part;
-    for (int c = 0; c < 2; ++c)
-      part.emplace_back(in[c].begin() + b * block, in[c].begin() + (b + 1) * block);
-    const auto out = harness.Process(part, block);
-    for (int k = 0; k < block; ++k)
+    const auto out = harness.ProcessSlice(in, static_cast<size_t>(b * block), block);
+    for (size_t k = 0; k < block; ++k)
     {
-      const int i = b * block + k;
+      const size_t i = b * block + k;
       float highL, highR;
       fir.Process2(static_cast<float>(in[0][i]), static_cast<float>(in[1][i]), highL, highR);
       ASSERT_EQ(out[0][k], highL) << "sample " << i;
