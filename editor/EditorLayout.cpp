@@ -20,12 +20,14 @@ void Hushkite::InstallEditor()
 
 void Hushkite::LayoutEditor(IGraphics* g)
 {
-  // 1-3: background, font, corner resizer.
+  // The panel: background picture, the font of every text, and the corner handle that scales
+  // the window.
   g->AttachBackground("Background.png");
   g->LoadFont("Poppins-Medium", "Poppins-Medium.ttf");
   g->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_GRAY, COLOR_GRAY, COLOR_GRAY, 17.0f);
 
-  // 4-6: the two meters at the same place (the peak over the reduction), the two LEDs.
+  // The indicators, which the idle timer finds by their tags: the two meters at the same place
+  // (the held peak drawn over the reduction) and the threshold and max-attenuation lights.
   const IBitmap meter = g->LoadBitmap("Meter.png", 30, true);
   g->AttachControl(new IBitmapControl(468.0f, 24.0f, meter, kNoParameter, IBlend()), kCtrlTagMeter, "");
   const IBitmap peakMeter = g->LoadBitmap("PeakMeter.png", 30, true);
@@ -34,11 +36,11 @@ void Hushkite::LayoutEditor(IGraphics* g)
   g->AttachControl(new IBitmapControl(308.0f, 21.0f, led, kNoParameter, IBlend()), kCtrlTagThreshLED, "");
   g->AttachControl(new IBitmapControl(440.0f, 21.0f, led, kNoParameter, IBlend()), kCtrlTagMaxAttnLED, "");
 
-  // 7: the knobs' text style.
+  // The value text that every knob shows below its picture.
   const IText knobText(17.0f, COLOR_RED, "Poppins-Medium", EAlign::Center, EVAlign::Bottom, 0.0f,
                        DEFAULT_TEXTENTRY_BGCOLOR, DEFAULT_TEXTENTRY_FGCOLOR);
 
-  // 8-10: the knobs.
+  // The knobs: four plain ones, the threshold's reversed one and the small release knob.
   const IBitmap knob = g->LoadBitmap("Knob.png", 61, false);
   const struct
   {
@@ -55,7 +57,7 @@ void Hushkite::LayoutEditor(IGraphics* g)
   g->AttachControl(
     new IKnobControlS(knobdrawing::FrameRect(146.0f, 18.0f, speedKnob), speedKnob, kParamXRelease, knobText), kNoTag, "");
 
-  // 11: the channel-mode selector.
+  // The channel-mode selector: a row of five labelled squares.
   IVStyle style = DEFAULT_STYLE;
   style.showLabel = false;
   style.colorSpec = IVColorSpec(COLOR_TRANSPARENT, COLOR_GRAY, COLOR_WHITE, COLOR_GRAY, DEFAULT_HLCOLOR,
@@ -66,7 +68,7 @@ void Hushkite::LayoutEditor(IGraphics* g)
                                             EDirection::Horizontal, 22.0f),
                    kNoTag, "");
 
-  // 12-14: the switches, each placed by its top-left point.
+  // The switches, each placed by its top-left point.
   const IBitmap cue = g->LoadBitmap("Cue.png", 2, false);
   g->AttachControl(new IBSwitchControl(123.0f, 72.0f, cue, kParamCue), kNoTag, "");
   g->AttachControl(new IBSwitchControl(87.0f, 72.0f, cue, kParamExtSC), kNoTag, "");
@@ -78,7 +80,8 @@ void Hushkite::LayoutEditor(IGraphics* g)
   const IBitmap slope = g->LoadBitmap("Slope.png", 2, false);
   g->AttachControl(new IBSwitchControl(87.0f, 23.0f, slope, kParamSlope), kNoTag, "");
 
-  // 15-17: scale limits (0.67 in single precision), mouse-over tracking, laid out.
+  // How far the window may be scaled (0.67 in single precision), mouse-over tracking for the
+  // controls, and the flag that the layout has run.
   g->SetScaleConstraints(0.67f, 1.5f);
   g->EnableMouseOver(true);
   mEditorLaidOut = true;

@@ -65,10 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   plug.Dispatch(effMainsChanged, 0, 1);
   const bool singlePrecision = input.ConsumeBool();
 
-  // The rate in force: one that is no positive finite number was refused, and the framework's
-  // default stayed.
-  const float rateInForce = std::isfinite(rate) && rate > 0.0f ? rate : 44100.0f;
-  const long bound = RecoveryBound(rateInForce);
+  // The band of the rate in force (a rate that is no positive finite number was refused, and
+  // the framework's default stayed) sets how soon the output must be finite again.
+  const long bound = RecoveryBound(plug.plug());
   long position = 0;
   long lastBad = std::numeric_limits<long>::min() / 2;
 

@@ -3,15 +3,17 @@
 # build-fuzz, and runs each one from its corpus for a bounded time.
 #   fuzz/run.sh [SECONDS]     seconds per target (default 40, or HUSHKITE_FUZZ_SECONDS)
 # New inputs go to build-fuzz/corpus/<target>; the corpus in the repository stays as it is.
+# JOBS sets the number of parallel compile jobs (default: the number of processors);
+# HUSHKITE_WERROR=ON (set by scripts/test.sh) makes every compiler warning an error.
 # A crash, a sanitizer report, an input that runs longer than 10 s or a failed check fails the
 # run, and leaves the input in build-fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${HUSHKITE_FUZZ_SECONDS:-40}}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DHUSHKITE_SANITIZE=address,undefined -DHUSHKITE_BUILD_FUZZERS=ON \
+  -DHUSHKITE_SANITIZE=address,undefined -DHUSHKITE_BUILD_FUZZERS=ON -DHUSHKITE_WERROR="${HUSHKITE_WERROR:-OFF}" \
   -DHUSHKITE_BUILD_TESTS=OFF -DHUSHKITE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs" --target fuzz_dispatcher fuzz_state fuzz_process
 

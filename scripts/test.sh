@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the Release build, the same suites
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then under ThreadSanitizer, and the
-# fuzz targets for a bounded time.
+# fuzz targets for a bounded time. Every build here treats a compiler warning as an error.
+# JOBS sets the number of parallel jobs for building and testing (default: the number of
+# processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+export JOBS=$jobs
+export HUSHKITE_WERROR=ON
 
 echo "== Release build and tests"
 bash scripts/build.sh build

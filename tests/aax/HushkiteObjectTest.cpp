@@ -155,7 +155,7 @@ TEST(HushkiteAAXObject, ARenderLongerThanTheBlockSizeIsOneBlock)
       EXPECT_EQ(aaxMeters.PeakHoldCount(), referenceMeters.PeakHoldCount());
       EXPECT_EQ(aaxMeters.ReductionActive(), referenceMeters.ReductionActive());
       EXPECT_EQ(aaxMeters.FloorReached(), referenceMeters.FloorReached());
-      EXPECT_EQ(aaxMeters.FIR().GetCoefficients(), referenceMeters.FIR().GetCoefficients());
+      EXPECT_EQ(aaxMeters.FIRCoefficients(), referenceMeters.FIRCoefficients());
       reducing += referenceMeters.FloorReached();
     }
     EXPECT_GE(reducing, 5) << "the bursts reached the floor in most renders";

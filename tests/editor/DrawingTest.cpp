@@ -22,6 +22,12 @@ struct SizeCase
   int w, h, fw, fh;      // expected, in units
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os)
+{
+  *os << c.name << " from " << c.resource << ", " << c.pixelW << "x" << c.pixelH << " pixels, " << c.frames
+      << (c.horizontal ? " frames side by side" : " frames stacked");
+}
+
 class BitmapSize : public testing::TestWithParam<SizeCase>
 {
 };
@@ -53,7 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
                   SizeCase{"REDLED@2X.PNG", "RedLED.png", 31, 68, 2, false, 15, 34, 15, 17},
                   SizeCase{"SPEEDKNOB@2X.PNG", "SpeedKnob.png", 86, 7600, 100, false, 43, 3800, 43, 38},
                   SizeCase{"STRIP.PNG", "Strip.png", 25, 9, 3, true, 25, 9, 8, 9},
-                  SizeCase{"TALL@3X.PNG", "Tall.png", 20, 91, 2, false, 6, 30, 6, 15}));
+                  SizeCase{"TALL@3X.PNG", "Tall.png", 20, 91, 2, false, 6, 30, 6, 15}),
+  [](const testing::TestParamInfo<SizeCase>& info) {
+    const SizeCase& c = info.param;
+    return FileForTestName(c.name) + "_" + std::to_string(c.pixelW) + "x" + std::to_string(c.pixelH);
+  });
 
 struct VariantCase
 {
@@ -62,6 +72,11 @@ struct VariantCase
   int targetScale;
   int expectedScale; // 0: nothing found
 };
+
+void PrintTo(const VariantCase& c, std::ostream* os)
+{
+  *os << c.name << " at screen scale " << c.screenScale << ", target scale " << c.targetScale;
+}
 
 class BitmapVariant : public testing::TestWithParam<VariantCase>
 {
@@ -95,7 +110,12 @@ INSTANTIATE_TEST_SUITE_P(Lookups, BitmapVariant,
                          testing::Values(VariantCase{"Both.png", 1.0f, 0, 1}, VariantCase{"Both.png", 2.0f, 0, 2},
                                          VariantCase{"Both.png", 1.5f, 0, 2}, VariantCase{"Both.png", 1.0f, 2, 2},
                                          VariantCase{"OnlyTwo.png", 1.0f, 0, 2}, VariantCase{"OnlyOne.png", 2.0f, 0, 1},
-                                         VariantCase{"Three.png", 1.0f, 0, 3}, VariantCase{"Missing.png", 1.0f, 0, 0}));
+                                         VariantCase{"Three.png", 1.0f, 0, 3}, VariantCase{"Missing.png", 1.0f, 0, 0}),
+                         [](const testing::TestParamInfo<VariantCase>& info) {
+                           const VariantCase& c = info.param;
+                           return FileForTestName(c.name) + "_Screen" + NumberForTestName(c.screenScale) + "_Target" +
+                                  std::to_string(c.targetScale);
+                         });
 
 TEST(BitmapVariant, ScreenScaleTwoDrawsTheDoubleResolutionImage)
 {
@@ -130,6 +150,11 @@ struct FrameCase
   double value;
   int expectedFrame;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+  *os << "value " << c.value << " on " << c.frames << (c.horizontal ? " frames side by side" : " frames stacked");
+}
 
 class BitmapControlFrame : public testing::TestWithParam<FrameCase>
 {
@@ -168,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(Values, BitmapControlFrame,
                                          FrameCase{30, true, -0.3, 1}, FrameCase{30, true, 0.49, 15},
                                          FrameCase{2, false, 0.0, 1}, FrameCase{2, false, 1.0, 2},
                                          FrameCase{2, false, 0.5, 2}, FrameCase{2, false, 0.49, 1},
-                                         FrameCase{61, false, 0.5, 31}, FrameCase{100, false, 0.5, 51}));
+                                         FrameCase{61, false, 0.5, 31}, FrameCase{100, false, 0.5, 51}),
+                         [](const testing::TestParamInfo<FrameCase>& info) {
+                           const FrameCase& c = info.param;
+                           return std::to_string(c.frames) + (c.horizontal ? "SideBySide" : "Stacked") + "_Value" +
+                                  NumberForTestName(c.value);
+                         });
 
 TEST(DisabledControl, IsDrawnAtAQuarterOfItsOpacityAndFullAgainWhenEnabled)
 {

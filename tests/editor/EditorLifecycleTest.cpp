@@ -270,13 +270,13 @@ TEST(EditorRender, DrawsTheEditorForTheCurrentValuesWithoutLeavingAnEditorOpen)
   const std::string path = testing::TempDir() + "editor_render_test_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(editor.plug->RenderEditorToPNG(path.c_str(), 1.0f));
   EXPECT_EQ(editor.ui(), nullptr);
-  const IGraphicsImage plain = ReadPNG(path);
+  const IGraphicsImage plain = ReadPNG<IGraphicsImage>(path);
   ASSERT_EQ(plain.mWidth, 550);
   ASSERT_EQ(plain.mHeight, 216);
 
   editor.SetFromHost(kParamBypass, 1.0);
   ASSERT_TRUE(editor.plug->RenderEditorToPNG(path.c_str(), 1.0f));
-  const IGraphicsImage bypassed = ReadPNG(path);
+  const IGraphicsImage bypassed = ReadPNG<IGraphicsImage>(path);
   // Only the Bypass button differs.
   const IRECT button(392, 162, 413, 183);
   int differing = 0;
@@ -293,11 +293,11 @@ TEST(EditorRender, DrawsTheEditorForTheCurrentValuesWithoutLeavingAnEditorOpen)
 
   // At screen scale 2, twice the pixels; an open editor is drawn at its own scale.
   ASSERT_TRUE(editor.plug->RenderEditorToPNG(path.c_str(), 2.0f));
-  EXPECT_EQ(ReadPNG(path).mWidth, 1100);
+  EXPECT_EQ(ReadPNG<IGraphicsImage>(path).mWidth, 1100);
   ASSERT_TRUE(editor.Open());
   editor.ui()->Resize(550, 216, 1.5f);
   ASSERT_TRUE(editor.plug->RenderEditorToPNG(path.c_str(), 1.0f));
-  EXPECT_EQ(ReadPNG(path).mWidth, 825);
+  EXPECT_EQ(ReadPNG<IGraphicsImage>(path).mWidth, 825);
   EXPECT_NE(editor.ui(), nullptr);
   EXPECT_FALSE(editor.plug->RenderEditorToPNG(path.c_str(), 0.0f));
   EXPECT_FALSE(editor.plug->RenderEditorToPNG("/nonexistent-folder/editor.png", 1.0f));

@@ -1,26 +1,30 @@
 #pragma once
 // Helpers for the editor's tests: a delegate with a few parameters that records what the
 // controls send it, resource tables made at run time (solid-coloured filmstrips and the real
-// font), and pixel reading.
+// font), and pixel reading. PNG files are read with testsupport::ReadPNG.
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "iplug/igraphics/IGEditorDelegate.h"
 #include "iplug/igraphics/IGraphics.h"
+#include "support/PNGImage.h"
 
 namespace edtest {
 
 using namespace iplug::igraphics;
+using testsupport::ReadPNG;
 
 enum EDelegateParam
 {
@@ -29,6 +33,26 @@ enum EDelegateParam
   kChoice,     // five options "A".."E"
   kNumTestParams
 };
+
+// A number as part of a test's name: "0_5" for 0.5, "Minus0_3" for -0.3.
+inline std::string NumberForTestName(double value)
+{
+  std::ostringstream text;
+  text << std::fabs(value);
+  std::string name = text.str();
+  std::replace(name.begin(), name.end(), '.', '_');
+  return (value < 0.0 ? "Minus" : "") + name;
+}
+
+// A file name as part of a test's name: the letters and digits before its extension.
+inline std::string FileForTestName(const std::string& file)
+{
+  std::string name;
+  for (char c : file.substr(0, file.find('.')))
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      name += c;
+  return name;
+}
 
 // What the controls told the delegate, in order.
 struct DelegateEvent
@@ -226,30 +250,6 @@ inline IRECT InkBox(const IGraphicsImage& image, uint32_t background)
         b = std::max(b, y + 1);
       }
   return r < 0 ? IRECT() : IRECT(static_cast<float>(l), static_cast<float>(t), static_cast<float>(r), static_cast<float>(b));
-}
-
-// Pixels of a PNG file, as Cairo stores them (opaque images only).
-inline IGraphicsImage ReadPNG(const std::string& path)
-{
-  IGraphicsImage image;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-  {
-    cairo_surface_flush(surface);
-    image.mWidth = cairo_image_surface_get_width(surface);
-    image.mHeight = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const bool opaqueFormat = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24;
-    for (int y = 0; y < image.mHeight; ++y)
-    {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-      for (int x = 0; x < image.mWidth; ++x)
-        image.mPixels.push_back(opaqueFormat ? (row[x] | 0xFF000000u) : row[x]);
-    }
-  }
-  cairo_surface_destroy(surface);
-  return image;
 }
 
 } // namespace edtest

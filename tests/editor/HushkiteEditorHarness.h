@@ -88,10 +88,25 @@ public:
   std::unique_ptr<Hushkite> plug;
 };
 
+// The name of a knob's parameter, as part of a test's name.
+inline std::string KnobTestName(int paramIdx)
+{
+  switch (paramIdx)
+  {
+    case kParamFreq: return "Freq";
+    case kParamHFLift: return "HFLift";
+    case kParamThresh: return "Thresh";
+    case kParamRatio: return "Ratio";
+    case kParamMaxAttn: return "MaxAttn";
+    case kParamXRelease: return "XRelease";
+    default: return "Param" + std::to_string(paramIdx);
+  }
+}
+
 // A drawn image of the build (Knob@2x.png, ...), as Cairo reads it.
 inline IGraphicsImage ReadArtwork(const char* file)
 {
-  return ReadPNG(std::string(HUSHKITE_ART_DIR) + "/" + file);
+  return ReadPNG<IGraphicsImage>(std::string(HUSHKITE_ART_DIR) + "/" + file);
 }
 
 // The pixels of a rectangle (in pixels) of an image, row by row.

@@ -164,7 +164,7 @@ TEST_F(IdleFixture, RenderRequestShowsTheLatestBlockAndChangesNothing)
     EXPECT_EQ(effect.dispatcher(&effect, iplug::vst2::effVendorSpecific, iplug::vst2::kVendorSpecificRenderEditorPNG,
                                 0, const_cast<char*>(path.c_str()), 1.0f),
               1);
-    return ReadPNG(path);
+    return ReadPNG<IGraphicsImage>(path);
   };
   auto nothingChanged = [&] {
     EXPECT_EQ(editor.plug->GetParam(kParamMode)->Value(), 2.0);

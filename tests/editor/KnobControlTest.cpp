@@ -23,6 +23,12 @@ struct KnobRects
   IRECT text;
 };
 
+void PrintTo(const KnobRects& c, std::ostream* os)
+{
+  *os << KnobTestName(c.paramIdx) << " knob in (" << c.bounds.L << ", " << c.bounds.T << ", " << c.bounds.R << ", "
+      << c.bounds.B << ")";
+}
+
 class KnobRectangles : public testing::TestWithParam<KnobRects>
 {
 };
@@ -64,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                   KnobRects{kParamThresh, IRECT(260, 26, 317, 106), IRECT(260, 88, 317, 110)},
                   KnobRects{kParamRatio, IRECT(326, 26, 383, 106), IRECT(326, 88, 383, 110)},
                   KnobRects{kParamMaxAttn, IRECT(392, 26, 449, 106), IRECT(392, 88, 449, 110)},
-                  KnobRects{kParamXRelease, IRECT(146, 18, 189, 56), IRECT(146, 36, 189, 58)}));
+                  KnobRects{kParamXRelease, IRECT(146, 18, 189, 56), IRECT(146, 36, 189, 58)}),
+  [](const testing::TestParamInfo<KnobRects>& info) { return KnobTestName(info.param.paramIdx); });
 
 struct FrameCase
 {
@@ -74,6 +81,11 @@ struct FrameCase
   double value;
   int expectedFrame;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+  *os << KnobTestName(c.paramIdx) << " at " << c.value << ", frame " << c.expectedFrame << " of " << c.strip;
+}
 
 class KnobFrame : public testing::TestWithParam<FrameCase>
 {
@@ -124,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                   FrameCase{kParamRatio, "Knob@2x.png", 61, -0.3, 1},
                   FrameCase{kParamRatio, "Knob@2x.png", 61, 1.4, 61},
                   FrameCase{kParamXRelease, "SpeedKnob@2x.png", 100, 0.994, 99},
-                  FrameCase{kParamXRelease, "SpeedKnob@2x.png", 100, 0.995, 100}));
+                  FrameCase{kParamXRelease, "SpeedKnob@2x.png", 100, 0.995, 100}),
+  [](const testing::TestParamInfo<FrameCase>& info) {
+    return KnobTestName(info.param.paramIdx) + "_Value" + NumberForTestName(info.param.value);
+  });
 
 // The text strip of the release knob below its picture, at screen scale 1, the knob alone.
 std::vector<uint32_t> ReleaseTextPixels(HushkiteEditor& editor, double controlValue)

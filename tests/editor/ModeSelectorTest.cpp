@@ -100,7 +100,8 @@ TEST_P(ModeSelectorRow, HoldsItsLabelsAndSquaresAndTheTopOfEachSquareTakesAClick
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ModeSelectorRow, testing::Values(1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, ModeSelectorRow, testing::Values(1.0f, 2.0f),
+                         [](const testing::TestParamInfo<float>& info) { return "Scale" + NumberForTestName(info.param); });
 
 TEST(ModeSelectorLooks, ChosenSquareStandsOutOfTheStripAndTheOthersDoNotUnderReadableLabels)
 {

@@ -43,6 +43,11 @@ struct LineMetricsCase
   int ascender, descender; // font units; Poppins Medium has 1000 to the em, 1050 and -350
 };
 
+void PrintTo(const LineMetricsCase& c, std::ostream* os)
+{
+  *os << "ascender " << c.ascender << ", descender " << c.descender;
+}
+
 class TextLineHeight : public testing::TestWithParam<LineMetricsCase>
 {
 };
@@ -75,7 +80,11 @@ TEST_P(TextLineHeight, IsTheFontsOwnAscenderToDescender)
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextLineHeight,
                          testing::Values(LineMetricsCase{1050, -350}, LineMetricsCase{1400, -600},
-                                         LineMetricsCase{800, -200}));
+                                         LineMetricsCase{800, -200}),
+                         [](const testing::TestParamInfo<LineMetricsCase>& info) {
+                           return "Ascender" + NumberForTestName(info.param.ascender) + "_Descender" +
+                                  NumberForTestName(info.param.descender);
+                         });
 
 // The knob's value text for each value of its parameter, stepped through the whole range: the
 // value whose text is the widest. The release knob shows "Out" instead of its lowest value's
@@ -173,6 +182,10 @@ TEST_P(KnobValueText, WidestLiesInsideItsKnobClearOfItsNeighbours)
 INSTANTIATE_TEST_SUITE_P(Knobs, KnobValueText,
                          testing::Combine(testing::Values(kParamFreq, kParamHFLift, kParamThresh, kParamRatio,
                                                           kParamMaxAttn, kParamXRelease),
-                                          testing::Values(1.0f, 2.0f)));
+                                          testing::Values(1.0f, 2.0f)),
+                         [](const testing::TestParamInfo<std::tuple<int, float>>& info) {
+                           return KnobTestName(std::get<0>(info.param)) + "_Scale" +
+                                  NumberForTestName(std::get<1>(info.param));
+                         });
 
 } // namespace

@@ -3,7 +3,6 @@
 // change nothing named as such, figures that do not depend on the block size, and the editor
 // picture with the meters of the last block.
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "host/HostTestSupport.h"
+#include "support/PNGImage.h"
 
 using namespace hosttest;
 
@@ -252,22 +252,17 @@ TEST(RenderEditorPicture, DrawsTheEditorAtTheGivenScale)
 
 namespace {
 
-// The pixels of a PNG file's rectangle [x0, x1) x [y0, y1), as cairo holds them.
+// The pixels of a PNG file's rectangle [x0, x1) x [y0, y1), as cairo holds them; none if the
+// file cannot be read.
 std::vector<uint32_t> PNGPixels(const std::string& path, int x0, int y0, int x1, int y1)
 {
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  const testsupport::Image image = testsupport::ReadPNG(path);
   std::vector<uint32_t> pixels;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-  {
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = y0; y < y1; ++y)
-    {
-      for (int x = x0; x < x1; ++x)
-        pixels.push_back(*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x));
-    }
-  }
-  cairo_surface_destroy(surface);
+  if (image.mWidth < x1 || image.mHeight < y1)
+    return pixels;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      pixels.push_back(image.At(x, y));
   return pixels;
 }
 

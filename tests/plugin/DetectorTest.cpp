@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "plugin/HushkiteHarness.h"
 
 namespace {
@@ -74,29 +76,131 @@ TEST(HushkiteDetector, FloorRatioAndItsFlags)
   }
 }
 
-TEST(HushkiteDetector, ReleaseShrinksTheDistanceToTheRMSByTheCoefficient)
+// The release takes the time it says: after a loud passage the envelope's distance above the
+// RMS shrinks at every sample by exp(-1 / (T * rate)), where the time constant T in seconds is
+// the xRelease value divided by 3500; at "Out" (0) the envelope is the RMS at once. The rate is
+// the one in force, also when the host changed it and switched processing on without a reset.
+TEST(HushkiteDetector, TheReleaseTakesTheTimeItSays)
 {
-  for (double releaseMs : {0.0, 20.0})
+  const struct
   {
-    HushkiteHarness harness = MakeHarness();
-    harness.Set(kParamThresh, -40.0);
-    harness.Set(kParamXRelease, releaseMs);
-    harness.Process({Sine(2000, 10000, kRate, 0.8)});
-    // Silence until the window holds only zeros again (the mean is then summed afresh to 0.1).
-    harness.Process({std::vector<double>(441 * 2, 0.0)});
-    const float rms = std::sqrt(harness.inspect.MeanSquare());
-    ASSERT_NEAR(rms, std::sqrt(0.1f), 1e-6);
-    const float before = harness.inspect.Envelope();
-    harness.Process({std::vector<double>(100, 0.0)});
-    const float after = harness.inspect.Envelope();
-    const float coeff = harness.inspect.ReleaseCoeff();
-    if (releaseMs == 0.0)
-      EXPECT_EQ(after, rms);
-    else
+    double resetRate;
+    double rate; // the rate in force, set after the reset by the activation alone
+    double releaseMs;
+  } cases[] = {{44100.0, 44100.0, 50.0}, {44100.0, 44100.0, 5.0}, {48000.0, 48000.0, 20.0},
+               {44100.0, 96000.0, 50.0}, {48000.0, 48000.0, 0.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.releaseMs << " ms at " << c.rate << " Hz");
+    HushkiteHarness harness(c.resetRate);
+    if (c.rate != c.resetRate)
     {
-      EXPECT_GT(before - rms, 1.0f) << "the envelope is still well above the RMS";
-      EXPECT_NEAR((after - rms) / (before - rms), std::pow(coeff, 100.0f), 1e-3);
+      harness.plug->SetSampleRate(c.rate);
+      harness.plug->OnActivate(true);
     }
+    harness.Set(kParamXover, 1);
+    harness.Set(kParamThresh, -40.0);
+    harness.Set(kParamXRelease, c.releaseMs);
+    harness.Process({Sine(3000, 12000, c.rate, 0.8)});
+
+    // Silence, a sample at a time, until the window has emptied: at every sample the envelope
+    // follows the RMS of that sample.
+    const double expected = c.releaseMs == 0.0 ? 0.0 : std::exp(-1.0 / (c.releaseMs / 3500.0 * c.rate));
+    int measured = 0;
+    float envelope = harness.inspect.Envelope();
+    for (int i = 0; i < 2000; ++i)
+    {
+      harness.Process({{0.0}}, 1);
+      const float rms = std::sqrt(harness.inspect.MeanSquare());
+      const float next = harness.inspect.Envelope();
+      if (c.releaseMs == 0.0)
+      {
+        ASSERT_EQ(next, rms) << "sample " << i;
+      }
+      else if (envelope - rms > 0.3f * envelope)
+      {
+        // Where the distance is a good part of the envelope, its rounding is small beside it.
+        ASSERT_NEAR((next - rms) / (envelope - rms), expected, 1e-6) << "sample " << i;
+        ++measured;
+      }
+      envelope = next;
+    }
+    if (c.releaseMs != 0.0)
+    {
+      EXPECT_GT(measured, 20);
+    }
+  }
+}
+
+// The mean square is the mean of the last 2L + 1 squares of the detector sample scaled by the
+// HF lift and by the threshold factor 1.414 * 10^(-threshold / 20), on top of the 0.1 it starts
+// from. An impulse shows it: Cue plays the detector band (the linear-phase high band of the
+// impulse), and the mean rises as its squares enter the window and falls back 2L + 1 samples
+// later, exactly as they leave.
+TEST(HushkiteDetector, MeanSquareIsTheWindowedMeanOfTheScaledDetectorBand)
+{
+  const struct
+  {
+    double rate;
+    int window; // 2L + 1
+    double threshDB;
+    double hfLiftDB;
+  } cases[] = {{48000.0, 441, -40.0, 0.0}, {48000.0, 441, -25.0, 6.0}, {96000.0, 881, -40.0, 3.0},
+               {192000.0, 1761, -40.0, 10.0}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, threshold " << c.threshDB << " dB, HF lift " << c.hfLiftDB
+                                    << " dB");
+    HushkiteHarness harness(c.rate);
+    harness.Set(kParamXover, 1);
+    harness.Set(kParamCue, 1);
+    harness.Set(kParamRatio, 1.0); // no reduction: Cue hears the band either way
+    harness.Set(kParamThresh, c.threshDB);
+    harness.Set(kParamHFLift, c.hfLiftDB);
+    const double scale = std::pow(10.0, c.hfLiftDB / 20.0) * 1.414 * std::pow(10.0, -c.threshDB / 20.0);
+
+    const int n = c.window + 400;
+    std::vector<double> squares;
+    double sum = 0.0, largest = 0.0;
+    for (int i = 0; i < n; ++i)
+    {
+      const double in = i == 0 ? 0.5 : 0.0;
+      const auto out = harness.Process({{in}, {in}}, 1);
+      const double x = out[0][0] * scale;
+      squares.push_back(x * x);
+      sum += x * x;
+      if (i >= c.window)
+        sum -= squares[static_cast<size_t>(i - c.window)];
+      const double expected = 0.1 + sum / c.window;
+      largest = std::max(largest, expected);
+      ASSERT_NEAR(harness.inspect.MeanSquare(), expected, 1e-5 * expected) << "sample " << i;
+    }
+    EXPECT_GT(largest, 1.0) << "the impulse must fill the window with something";
+  }
+}
+
+// Above the threshold the output follows the envelope to the power 1 / ratio: the reduction in
+// dB is (1 - 1/ratio) * 20 * log10(envelope). Ratio 1 reduces nothing, though the envelope is
+// above the threshold. A tone of a whole number of periods in the window keeps the envelope
+// steady.
+TEST(HushkiteDetector, TheReductionFollowsTheRatio)
+{
+  const double freq = kRate * 110.0 / 441.0; // 110 periods in the window of 441
+  for (double ratio : {1.0, 2.0, 4.0, 20.0})
+  {
+    SCOPED_TRACE(testing::Message() << "ratio " << ratio);
+    HushkiteHarness harness = MakeHarness();
+    harness.Set(kParamThresh, -20.0);
+    harness.Set(kParamRatio, ratio);
+    const auto tone = Sine(8192, freq, kRate, 0.3);
+    harness.Process({std::vector<double>(tone.begin(), tone.begin() + 4096)}, 4096);
+    harness.Process({std::vector<double>(tone.begin() + 4096, tone.end())}, 4096);
+    const double envelope = harness.inspect.Envelope();
+    ASSERT_GT(envelope, 2.0) << "well above the threshold, short of the floor";
+    EXPECT_EQ(harness.inspect.ReductionActive(), 1);
+    EXPECT_EQ(harness.inspect.FloorReached(), 0);
+    // The meter shows the reduction in dB divided by 10.
+    EXPECT_NEAR(harness.inspect.GainReduction(), (1.0 - 1.0 / ratio) * 2.0 * std::log10(envelope), 1e-4);
   }
 }
 

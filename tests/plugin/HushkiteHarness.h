@@ -1,72 +1,17 @@
 #pragma once
-// Drives a Hushkite object directly, as the framework does, and reads its members.
+// Drives a Hushkite object directly, as the framework does, and reads its members through
+// the inspector.
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "plugin/Hushkite.h"
+#include "tests/support/HushkiteInspector.h"
 
+// The tests below name the DSP blocks they hold results against.
 using namespace hushkite::dsp;
-
-// Reads the plug-in's private members for tests.
-struct HushkiteInspector
-{
-  explicit HushkiteInspector(Hushkite& plug) : p(plug) {}
-  Hushkite& p;
-
-  int32_t FIRHalfLength() const { return p.mFIRHalfLength; }
-  int32_t LookAhead() const { return p.mLookAhead; }
-  float RMSWindowFactor() const { return p.mRMSWindowFactor; }
-  float PeakHoldSamples() const { return p.mPeakHoldSamples; }
-  float PeakHoldCount() const { return p.mPeakHoldCount; }
-  float CurrentSampleRate() const { return p.mCurrentSampleRate.Load(); }
-  float Freq() const { return p.mFreq.Load(); }
-  float FilterQ() const { return p.mFilterQ.Load(); }
-  float HFLiftGain() const { return p.mHFLiftGain.Load(); }
-  float HFLiftDB() const { return p.mHFLiftDB.Load(); }
-  float ThreshFactor() const { return p.mThreshFactor.Load(); }
-  float ThreshDB() const { return p.mThreshDB.Load(); }
-  float RatioExponent() const { return p.mRatioExponent.Load(); }
-  float Ratio() const { return p.mRatio.Load(); }
-  float FloorGain() const { return p.mFloorGain.Load(); }
-  float MaxAttnDB() const { return p.mMaxAttnDB.Load(); }
-  float Cue() const { return p.mCue.Load(); }
-  float XReleaseMs() const { return p.mXReleaseMs.Load(); }
-  float ReleaseCoeff() const { return p.mReleaseCoeff.Load(); }
-  float MeanSquare() const { return p.mMeanSquare; }
-  float Envelope() const { return p.mEnvelope; }
-  float MinGain() const { return p.mMinGain; }
-  float GainReduction() const { return p.mGainReduction.Load(); }
-  float GainReductionPeak() const { return p.mGainReductionPeak.Load(); }
-  bool Stereo() const { return p.mStereo.Load(); }
-  bool LinearPhase() const { return p.mLinearPhase.Load(); }
-  bool FIRNeedsRedesign() const { return p.mFIRNeedsRedesign.Load(); }
-  bool Bypass() const { return p.mBypass.Load(); }
-  bool Slope24() const { return p.mSlope24.Load(); }
-  bool Delta() const { return p.mDelta.Load(); }
-  bool ExtSidechain() const { return p.mExtSidechain.Load(); }
-  bool SplitBand() const { return p.mSplitBand.Load(); }
-  bool SidechainLConnected() const { return p.mSidechainLConnected; }
-  bool SidechainRConnected() const { return p.mSidechainRConnected; }
-  int32_t Mode() const { return p.mMode.Load(); }
-  int32_t FloorReached() const { return p.mFloorReached.Load(); }
-  int32_t ReductionActive() const { return p.mReductionActive.Load(); }
-  bool MetersFresh() const { return p.mMetersFresh.Load(); }
-  bool BandSplitPoisoned() const { return p.mBandSplitPoisoned; }
-  bool SendParamsOnIdle() const { return p.mSendParamsOnIdle; }
-  bool EditorLaidOut() const { return p.mEditorLaidOut; }
-  LowpassFilter2& Lowpass1() { return *p.mLowpass1; }
-  LowpassFilter2& Lowpass2() { return *p.mLowpass2; }
-  HighpassFilter2& Highpass1() { return *p.mHighpass1; }
-  HighpassFilter2& Highpass2() { return *p.mHighpass2; }
-  HighpassFilter2& SidechainHighpass1() { return *p.mSidechainHighpass1; }
-  HighpassFilter2& SidechainHighpass2() { return *p.mSidechainHighpass2; }
-  FIRFilter4& FIR() { return *p.mFIRFilter; }
-  FIRDelayComp1& RMSWindow() { return *p.mRMSWindow; }
-  FIRDelayComp4& InputDelay() { return *p.mInputDelay; }
-  FIRDelayComp6& LookAheadDelay() { return *p.mLookAheadDelay; }
-};
 
 // Channel layouts of the five channel configurations.
 enum class Layout
@@ -95,7 +40,14 @@ inline bool IsStereo(Layout layout)
   return layout != Layout::kMono && layout != Layout::kMonoSidechain;
 }
 
-// A Hushkite made and prepared as a host would: sample rate, reset, activation.
+// Asks for a Hushkite as its constructor leaves it: channels connected, and nothing else (no
+// pass over the parameters, no sample rate, no reset, no activation).
+struct JustConstructed
+{
+};
+
+// A Hushkite made and prepared as a host would: the pass over the parameters, sample rate,
+// reset, activation.
 class HushkiteHarness
 {
 public:
@@ -105,6 +57,11 @@ public:
     plug->OnParamReset(iplug::kReset);
     SetLayout(layout);
     Prepare(sampleRate);
+  }
+  explicit HushkiteHarness(JustConstructed, Layout layout = Layout::kStereo)
+    : plug(std::make_unique<Hushkite>(iplug::InstanceInfo())), inspect(*plug)
+  {
+    SetLayout(layout);
   }
 
   void Prepare(double sampleRate)
@@ -158,6 +115,17 @@ public:
       plug->ProcessBlock(ins, outs, frames);
     }
     return outputs;
+  }
+
+  // Processes frames [from, from + frames) of whole signals (as Process takes them) as one
+  // block; returns that block's two outputs.
+  std::vector<std::vector<double>> ProcessSlice(const std::vector<std::vector<double>>& in, size_t from, size_t frames)
+  {
+    std::vector<std::vector<double>> slice;
+    for (const std::vector<double>& channel : in)
+      slice.emplace_back(channel.begin() + static_cast<std::ptrdiff_t>(from),
+                         channel.begin() + static_cast<std::ptrdiff_t>(from + frames));
+    return Process(slice, static_cast<int>(frames));
   }
 
   // A block of no frames, as some hosts send: no buffer may be touched.

@@ -1,13 +1,16 @@
-// The outputs by split mode, channel mode, Delta, Cue and Bypass, checked by formula.
+// The outputs by split mode, channel mode, Delta, Cue and Bypass, checked by what each setting
+// means: which part of the signal the gain works on, what passes untouched, what Delta and Cue
+// let the user hear.
 //
 // With the linear-phase split the bands are exactly reproducible outside the plug-in from the
 // same building blocks, and a steady gain is obtained by design: ratio 1 keeps it at 1, a loud
-// detector band with ratio 20 holds it at the floor. The expected outputs then follow from the
-// output formulas alone.
+// detector band with ratio 20 holds it at the floor (Max Attn 20 dB: 0.1). The gain and the HF
+// lift are taken from the settings in dB, never from the plug-in.
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "dsp/FIRDelayComp4.h"
@@ -20,13 +23,74 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr size_t kLength = 6000;
 constexpr size_t kSteadyFrom = 2500; // after the window has filled and the gain has settled
+constexpr double kHFLiftDB = 6.0;
+constexpr double kMaxAttnDB = 20.0;
+// Float arithmetic in the plug-in against the same sums in double here.
+constexpr double kTolerance = 2e-6;
 
+// A left and a right sample.
+struct Pair
+{
+  double l, r;
+};
+Pair operator+(Pair a, Pair b) { return {a.l + b.l, a.r + b.r}; }
+Pair operator-(Pair a, Pair b) { return {a.l - b.l, a.r - b.r}; }
+Pair operator*(double k, Pair a) { return {k * a.l, k * a.r}; }
+
+// The part of a stereo pair that a channel mode gives to the gain: both channels (Normal), the
+// mid or the side component, the left or the right channel. The rest passes untouched.
+Pair ProcessedPart(int mode, Pair x)
+{
+  const double mid = (x.l + x.r) / 2.0;
+  const double side = (x.l - x.r) / 2.0;
+  switch (mode)
+  {
+    case kModeMid: return {mid, mid};
+    case kModeSide: return {side, -side};
+    case kModeLeft: return {x.l, 0.0};
+    case kModeRight: return {0.0, x.r};
+    default: return x;
+  }
+}
+
+Pair UntouchedPart(int mode, Pair x)
+{
+  return x - ProcessedPart(mode, x);
+}
+
+// Delta plays what the gain took from the processed part: on its own channel in Left and
+// Right, and in Mid and Side the component itself, the same in both channels.
+Pair DeltaOutput(int mode, Pair removed)
+{
+  if (mode == kModeMid)
+    return {(removed.l + removed.r) / 2.0, (removed.l + removed.r) / 2.0};
+  if (mode == kModeSide)
+    return {(removed.l - removed.r) / 2.0, (removed.l - removed.r) / 2.0};
+  return ProcessedPart(mode, removed);
+}
+
+// Cue plays the detector band as the detector hears it in the mode: each channel (Normal), one
+// channel (Left, Right), or in both channels the mid or the side sample the detector takes (the
+// side without the factor one half).
+Pair CueOutput(int mode, Pair det)
+{
+  switch (mode)
+  {
+    case kModeMid: return {(det.l + det.r) / 2.0, (det.l + det.r) / 2.0};
+    case kModeSide: return {det.l - det.r, det.l - det.r};
+    case kModeLeft: return {det.l, 0.0};
+    case kModeRight: return {0.0, det.r};
+    default: return det;
+  }
+}
+
+// The linear-phase bands of a stereo input, built as the plug-in builds them from the same
+// building blocks: low and high as heard (after the look-ahead), and the detector band.
 struct Bands
 {
-  std::vector<float> laDryL, laDryR, laLowL, laLowR, laHighL, laHighR, detL, detR;
+  std::vector<Pair> low, high, det;
 };
 
-// The linear-phase bands of a stereo input, built as the plug-in builds them.
 Bands SplitLinearPhase(const std::vector<double>& left, const std::vector<double>& right)
 {
   FIRFilter4 fir;
@@ -45,156 +109,178 @@ Bands SplitLinearPhase(const std::vector<double>& left, const std::vector<double
     fir.Process2(inL, inR, highL, highR);
     const float lowL = dryL - highL;
     const float lowR = dryR - highR;
-    float out[6];
-    lookAhead.Process6(dryL, dryR, lowL, lowR, highL, highR, out[0], out[1], out[2], out[3], out[4], out[5]);
-    b.laDryL.push_back(out[0]);
-    b.laDryR.push_back(out[1]);
-    b.laLowL.push_back(out[2]);
-    b.laLowR.push_back(out[3]);
-    b.laHighL.push_back(out[4]);
-    b.laHighR.push_back(out[5]);
-    b.detL.push_back(highL);
-    b.detR.push_back(highR);
+    float laDryL, laDryR, laLowL, laLowR, laHighL, laHighR;
+    lookAhead.Process6(dryL, dryR, lowL, lowR, highL, highR, laDryL, laDryR, laLowL, laLowR, laHighL, laHighR);
+    b.low.push_back({laLowL, laLowR});
+    b.high.push_back({laHighL, laHighR});
+    b.det.push_back({highL, highR});
   }
   return b;
 }
 
-struct Case
+// Loud, uncorrelated sibilance in both channels plus a low tone in each: every detector
+// variant (Normal, Mid, Side, Left, Right) sees far more than the threshold, and both bands
+// and both the mid and the side component carry signal.
+struct Programme
+{
+  Programme()
+    : left(BandNoise(kLength, 5000, 12000, kRate, 0.3, 1)), right(BandNoise(kLength, 5000, 12000, kRate, 0.3, 2))
+  {
+    const std::vector<double> toneL = Sine(kLength, 300, kRate, 0.4);
+    const std::vector<double> toneR = Sine(kLength, 450, kRate, 0.3, 1.0);
+    for (size_t i = 0; i < kLength; ++i)
+    {
+      left[i] += toneL[i];
+      right[i] += toneR[i];
+    }
+    bands = SplitLinearPhase(left, right);
+  }
+  std::vector<double> left, right;
+  Bands bands;
+};
+
+const Programme& TheProgramme()
+{
+  static const Programme programme;
+  return programme;
+}
+
+struct Setting
 {
   bool splitBand;
   bool delta;
   bool cue;
-  bool bypass;
   int mode;
+  bool atFloor; // ratio 20 holds the gain at the floor; ratio 1 keeps it at 1
 };
 
-// The output formulas for one sample, with gain g and lifted gain hf.
-void Expected(const Case& c, const Bands& b, size_t i, float g, float hf, float& outL, float& outR)
+std::string Describe(const Setting& s)
 {
-  const float lL = b.laLowL[i], lR = b.laLowR[i], hL = b.laHighL[i], hR = b.laHighR[i];
-  const float midHigh = (hL + hR) * 0.5f, sideHigh = (hL - hR) * 0.5f;
-  const float midLow = (lL + lR) * 0.5f, sideLow = (lL - lR) * 0.5f;
-  const float removed = 1.0f - g;
-  if (c.bypass)
-  {
-    outL = b.laDryL[i];
-    outR = b.laDryR[i];
-    return;
-  }
-  if (c.cue)
-  {
-    const float dL = b.detL[i], dR = b.detR[i];
-    const float cues[5][2] = {{dL, dR}, {(dL + dR) * 0.5f, (dL + dR) * 0.5f}, {dL - dR, dL - dR}, {dL, 0.0f}, {0.0f, dR}};
-    outL = cues[c.mode][0];
-    outR = cues[c.mode][1];
-    return;
-  }
-  float table[5][2];
-  if (!c.splitBand && !c.delta)
-  {
-    const float mid = g * midLow + hf * midHigh, side = g * sideLow + hf * sideHigh;
-    const float rows[5][2] = {{g * lL + hf * hL, g * lR + hf * hR},
-                              {(sideHigh + sideLow) + mid, mid - (sideHigh + sideLow)},
-                              {(midHigh + midLow) + side, (midHigh + midLow) - side},
-                              {g * lL + hf * hL, hR + lR},
-                              {hL + lL, g * lR + hf * hR}};
-    std::memcpy(table, rows, sizeof(table));
-  }
-  else if (!c.splitBand)
-  {
-    const float mid = removed * midLow + removed * midHigh, side = removed * sideLow + removed * sideHigh;
-    const float rows[5][2] = {{removed * (hL + lL), removed * (hR + lR)}, {mid, mid}, {side, side},
-                              {removed * (hL + lL), 0.0f}, {0.0f, removed * (hR + lR)}};
-    std::memcpy(table, rows, sizeof(table));
-  }
-  else if (!c.delta)
-  {
-    const float rows[5][2] = {{hf * hL + lL, hf * hR + lR},
-                              {(sideHigh + hf * midHigh) + lL, (hf * midHigh - sideHigh) + lR},
-                              {(midHigh + hf * sideHigh) + lL, (midHigh - hf * sideHigh) + lR},
-                              {hf * hL + lL, hR + lR},
-                              {hL + lL, hf * hR + lR}};
-    std::memcpy(table, rows, sizeof(table));
-  }
-  else
-  {
-    const float rows[5][2] = {{removed * hL, removed * hR}, {removed * midHigh, removed * midHigh},
-                              {removed * sideHigh, removed * sideHigh}, {removed * hL, 0.0f}, {0.0f, removed * hR}};
-    std::memcpy(table, rows, sizeof(table));
-  }
-  outL = table[c.mode][0];
-  outR = table[c.mode][1];
+  const char* modes[] = {"Normal", "Mid", "Side", "Left", "Right"};
+  std::string text = std::string(s.splitBand ? "Split Band " : "Full Band ") + modes[s.mode];
+  if (s.delta)
+    text += " Delta";
+  if (s.cue)
+    text += " Cue";
+  return text + (s.atFloor ? ", gain at the floor" : ", gain 1");
 }
 
-std::string Describe(const Case& c, bool atFloor)
+double Gain(const Setting& s)
 {
-  std::string s = c.splitBand ? "Split Band" : "Full Band";
-  s += std::string(" mode ") + std::to_string(c.mode);
-  if (c.delta) s += " Delta";
-  if (c.cue) s += " Cue";
-  if (c.bypass) s += " Bypass";
-  s += atFloor ? ", gain at the floor" : ", gain 1";
-  return s;
+  return s.atFloor ? std::pow(10.0, -kMaxAttnDB / 20.0) : 1.0;
+}
+
+double Lift()
+{
+  return std::pow(10.0, kHFLiftDB / 20.0);
+}
+
+// Runs the programme through a plug-in with the setting; fails if the gain did not do what
+// the setting asks of it.
+std::vector<std::vector<double>> RunProgramme(const Setting& s)
+{
+  HushkiteHarness harness(kRate);
+  harness.Set(kParamXover, 1);
+  harness.Set(kParamHFLift, kHFLiftDB);
+  harness.Set(kParamThresh, -40.0);
+  harness.Set(kParamMaxAttn, kMaxAttnDB);
+  harness.Set(kParamRatio, s.atFloor ? 20.0 : 1.0);
+  harness.Set(kParamSplitMode, s.splitBand);
+  harness.Set(kParamDelta, s.delta);
+  harness.Set(kParamCue, s.cue);
+  harness.Set(kParamMode, s.mode);
+  auto out = harness.Process({TheProgramme().left, TheProgramme().right});
+  EXPECT_EQ(harness.inspect.ReductionActive(), 1);
+  EXPECT_EQ(harness.inspect.FloorReached(), s.atFloor ? 1 : 0);
+  return out;
+}
+
+// The largest difference between the plug-in's output and the expected pair, over the steady
+// part of the programme.
+template <typename Expected>
+double WorstDifference(const std::vector<std::vector<double>>& out, Expected expected)
+{
+  double worst = 0.0;
+  for (size_t i = kSteadyFrom; i < kLength; ++i)
+  {
+    const Pair want = expected(i);
+    worst = std::max({worst, std::fabs(out[0][i] - want.l), std::fabs(out[1][i] - want.r)});
+  }
+  return worst;
 }
 
 } // namespace
 
-TEST(HushkiteOutputs, EveryModeSplitAndMonitoringMatchesItsFormula)
+// Full Band: the gain works on the whole of the mode's part, its high band also lifted; the
+// rest of the signal passes as low plus high, without the lift.
+TEST(HushkiteOutputs, FullBandTurnsTheModesPartDownAndPassesTheRest)
 {
-  // Loud, uncorrelated sibilance in both channels plus a low tone: every detector variant
-  // (Normal, Mid, Side, Left, Right) sees far more than the threshold.
-  std::vector<double> left = BandNoise(kLength, 5000, 12000, kRate, 0.3, 1);
-  std::vector<double> right = BandNoise(kLength, 5000, 12000, kRate, 0.3, 2);
-  const std::vector<double> toneL = Sine(kLength, 300, kRate, 0.4);
-  const std::vector<double> toneR = Sine(kLength, 450, kRate, 0.3, 1.0);
-  for (size_t i = 0; i < kLength; ++i)
-  {
-    left[i] += toneL[i];
-    right[i] += toneR[i];
-  }
-  const Bands bands = SplitLinearPhase(left, right);
-
-  std::vector<Case> cases;
-  for (bool split : {false, true})
-    for (bool delta : {false, true})
-      for (int mode = 0; mode < 5; ++mode)
-        cases.push_back({split, delta, false, false, mode});
-  for (int mode = 0; mode < 5; ++mode)
-    cases.push_back({true, true, true, false, mode}); // Cue wins over Delta
-  cases.push_back({false, true, true, true, 2});      // Bypass wins over Cue and Delta
-
+  const Bands& b = TheProgramme().bands;
   for (bool atFloor : {false, true})
-  {
-    for (const Case& c : cases)
+    for (int mode = 0; mode < kNumChannelModes; ++mode)
     {
-      SCOPED_TRACE(Describe(c, atFloor));
-      HushkiteHarness harness(kRate);
-      harness.Set(kParamXover, 1);
-      harness.Set(kParamHFLift, 6.0);
-      harness.Set(kParamThresh, -40.0);
-      harness.Set(kParamRatio, atFloor ? 20.0 : 1.0);
-      harness.Set(kParamSplitMode, c.splitBand);
-      harness.Set(kParamDelta, c.delta);
-      harness.Set(kParamCue, c.cue);
-      harness.Set(kParamBypass, c.bypass);
-      harness.Set(kParamMode, c.mode);
-      const auto out = harness.Process({left, right});
-
-      const float g = atFloor ? harness.inspect.FloorGain() : 1.0f;
-      const float hf = harness.inspect.HFLiftGain() * g;
-      double worst = 0.0;
-      for (size_t i = kSteadyFrom; i < kLength; ++i)
-      {
-        float expectedL, expectedR;
-        Expected(c, bands, i, g, hf, expectedL, expectedR);
-        worst = std::max(worst, std::fabs(out[0][i] - expectedL));
-        worst = std::max(worst, std::fabs(out[1][i] - expectedR));
-      }
-      EXPECT_LT(worst, 1e-6);
-      EXPECT_EQ(harness.inspect.ReductionActive(), c.bypass ? 0 : 1);
-      EXPECT_EQ(harness.inspect.FloorReached(), atFloor && !c.bypass ? 1 : 0);
+      const Setting s{false, false, false, mode, atFloor};
+      SCOPED_TRACE(Describe(s));
+      const double g = Gain(s);
+      const double worst = WorstDifference(RunProgramme(s), [&](size_t i) {
+        const Pair processed = g * (b.low[i] + Lift() * b.high[i]);
+        return ProcessedPart(mode, processed) + UntouchedPart(mode, b.low[i] + b.high[i]);
+      });
+      EXPECT_LT(worst, kTolerance);
     }
-  }
+}
+
+// Split Band: the gain and the lift work on the high band of the mode's part only; the low
+// band and the rest of the high band pass untouched.
+TEST(HushkiteOutputs, SplitBandLeavesTheLowBandUntouched)
+{
+  const Bands& b = TheProgramme().bands;
+  for (bool atFloor : {false, true})
+    for (int mode = 0; mode < kNumChannelModes; ++mode)
+    {
+      const Setting s{true, false, false, mode, atFloor};
+      SCOPED_TRACE(Describe(s));
+      const double g = Gain(s);
+      const double worst = WorstDifference(RunProgramme(s), [&](size_t i) {
+        return b.low[i] + ProcessedPart(mode, g * Lift() * b.high[i]) + UntouchedPart(mode, b.high[i]);
+      });
+      EXPECT_LT(worst, kTolerance);
+    }
+}
+
+// Delta: what the gain removed from the mode's part (the whole signal in Full Band, the high
+// band in Split Band), never lifted; silence while the gain stays at 1.
+TEST(HushkiteOutputs, DeltaIsWhatTheGainRemovedWithoutTheLift)
+{
+  const Bands& b = TheProgramme().bands;
+  for (bool splitBand : {false, true})
+    for (bool atFloor : {false, true})
+      for (int mode = 0; mode < kNumChannelModes; ++mode)
+      {
+        const Setting s{splitBand, true, false, mode, atFloor};
+        SCOPED_TRACE(Describe(s));
+        const double removed = 1.0 - Gain(s);
+        const double worst = WorstDifference(RunProgramme(s), [&](size_t i) {
+          const Pair heard = splitBand ? b.high[i] : b.low[i] + b.high[i];
+          return DeltaOutput(mode, removed * heard);
+        });
+        EXPECT_LT(worst, kTolerance);
+      }
+}
+
+// Cue, over Delta: the detector band as the detector hears it in the mode, before the
+// look-ahead (so L samples ahead of the processed output), without gain or lift.
+TEST(HushkiteOutputs, CueIsTheDetectorBandAheadOfTheOutput)
+{
+  const Bands& b = TheProgramme().bands;
+  for (bool splitBand : {false, true})
+    for (int mode = 0; mode < kNumChannelModes; ++mode)
+    {
+      const Setting s{splitBand, true, true, mode, true};
+      SCOPED_TRACE(Describe(s));
+      const double worst = WorstDifference(RunProgramme(s), [&](size_t i) { return CueOutput(mode, b.det[i]); });
+      EXPECT_LT(worst, kTolerance);
+    }
 }
 
 TEST(HushkiteOutputs, DeltaPlusPlainGivesTheDrySignal)
@@ -222,38 +308,41 @@ TEST(HushkiteOutputs, DeltaPlusPlainGivesTheDrySignal)
   }
 }
 
+// Bypass, over Cue and Delta: the input delayed by the latency reported, bit for bit (apart
+// from its rounding to single precision), and no reduction shown.
 TEST(HushkiteOutputs, BypassIsTheInputDelayedByTheLatencyInEveryLayout)
 {
   const Layout layouts[] = {Layout::kMono, Layout::kMonoSidechain, Layout::kStereo, Layout::kStereoMonoSC,
                             Layout::kStereoStereoSC};
   for (double rate : {48000.0, 96000.0, 192000.0})
-  {
     for (Layout layout : layouts)
-    {
-      SCOPED_TRACE(std::to_string(rate) + " Hz, layout " + std::to_string(static_cast<int>(layout)));
-      HushkiteHarness harness(rate, layout);
-      harness.Set(kParamBypass, 1);
-      harness.Set(kParamThresh, -40.0);
-      const int latency = harness.plug->GetLatency();
-      const size_t n = 3000;
-      std::vector<std::vector<double>> in(4);
-      for (int c = 0; c < 4; ++c)
-        in[c] = BandNoise(n, 100, 15000, rate, 0.4, 10 + c);
-      const auto out = harness.Process(in, 333, 7.0);
-      const bool stereo = IsStereo(layout);
-      for (size_t i = 0; i < n; ++i)
+      for (bool cueAndDelta : {false, true})
       {
-        const double expectedL = i < static_cast<size_t>(latency) ? 0.0 : static_cast<float>(in[0][i - latency]);
-        const double expectedR = i < static_cast<size_t>(latency) ? 0.0 : static_cast<float>(in[1][i - latency]);
-        ASSERT_EQ(out[0][i], expectedL) << i;
-        if (stereo)
-          ASSERT_EQ(out[1][i], expectedR) << i;
-        else
-          ASSERT_EQ(out[1][i], 7.0) << "a mono block never writes output 1";
+        SCOPED_TRACE(std::to_string(rate) + " Hz, layout " + std::to_string(static_cast<int>(layout)) +
+                     (cueAndDelta ? ", Cue and Delta on" : ""));
+        HushkiteHarness harness(rate, layout);
+        harness.Set(kParamBypass, 1);
+        harness.Set(kParamThresh, -40.0);
+        harness.Set(kParamCue, cueAndDelta);
+        harness.Set(kParamDelta, cueAndDelta);
+        const size_t latency = static_cast<size_t>(harness.plug->GetLatency());
+        const size_t n = 3000;
+        std::vector<std::vector<double>> in(4);
+        for (int c = 0; c < 4; ++c)
+          in[c] = BandNoise(n, 100, 15000, rate, 0.4, 10 + c);
+        const auto out = harness.Process(in, 333, 7.0);
+        for (size_t i = 0; i < n; ++i)
+        {
+          const double expectedL = i < latency ? 0.0 : static_cast<float>(in[0][i - latency]);
+          const double expectedR = i < latency ? 0.0 : static_cast<float>(in[1][i - latency]);
+          ASSERT_EQ(out[0][i], expectedL) << i;
+          if (IsStereo(layout))
+            ASSERT_EQ(out[1][i], expectedR) << i;
+          else
+            ASSERT_EQ(out[1][i], 7.0) << "a mono block never writes output 1";
+        }
+        EXPECT_EQ(harness.inspect.GainReduction(), 0.0f);
+        EXPECT_EQ(harness.inspect.ReductionActive(), 0);
+        EXPECT_EQ(harness.inspect.FloorReached(), 0);
       }
-      EXPECT_EQ(harness.inspect.GainReduction(), 0.0f);
-      EXPECT_EQ(harness.inspect.ReductionActive(), 0);
-      EXPECT_EQ(harness.inspect.FloorReached(), 0);
-    }
-  }
 }

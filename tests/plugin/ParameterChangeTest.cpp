@@ -1,119 +1,214 @@
-// What a parameter change writes: mirrors, derived values and the redesign hand-overs.
+// What a parameter change does to processing: every parameter reaches it, indices outside the
+// parameters reach nothing, and a new frequency or slope reaches the band split when it should,
+// the filters keeping their history. What each value means for the detector, the gain and the
+// outputs is checked in DetectorTest.cpp and OutputTest.cpp.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "dsp/FIRFilter4.h"
+#include "dsp/HighpassFilter2.h"
 #include "plugin/HushkiteHarness.h"
 
-struct DerivedRow
-{
-  int param;
-  double value;
-  float (HushkiteInspector::*read)() const;
-  float expected;
-};
+namespace {
 
-TEST(HushkiteParamChange, DerivedValues)
+constexpr double kRate = 48000.0;
+constexpr size_t kM = 30; // the FIR half length and input delay at 48 kHz
+
+// A programme that every parameter has something to do with: a low tone under sibilance that
+// swells past the threshold and falls back, different in the two channels and, on the
+// sidechain pair, different again.
+std::vector<std::vector<double>> Programme(size_t n)
 {
-  const DerivedRow rows[] = {
-    {kParamThresh, -25.0, &HushkiteInspector::ThreshFactor, 25.144873f},
-    {kParamThresh, 0.0, &HushkiteInspector::ThreshFactor, 1.414f},
-    {kParamThresh, -40.0, &HushkiteInspector::ThreshFactor, 141.4f},
-    {kParamRatio, 20.0, &HushkiteInspector::RatioExponent, -0.95f},
-    {kParamRatio, 1.0, &HushkiteInspector::RatioExponent, 0.0f},
-    {kParamRatio, 4.0, &HushkiteInspector::RatioExponent, -0.75f},
-    {kParamMaxAttn, 20.0, &HushkiteInspector::FloorGain, 0.1f},
-    {kParamMaxAttn, 1.0, &HushkiteInspector::FloorGain, 0.89125094f},
-    {kParamHFLift, 0.0, &HushkiteInspector::HFLiftGain, 1.0f},
-    {kParamHFLift, 10.0, &HushkiteInspector::HFLiftGain, 3.1622777f},
-    {kParamXRelease, 0.0, &HushkiteInspector::ReleaseCoeff, 0.0f},
-    {kParamXRelease, 50.0, &HushkiteInspector::ReleaseCoeff, 0.99841398f},
-    {kParamXRelease, 5.0, &HushkiteInspector::ReleaseCoeff, 0.98425227f},
-    {kParamSlope, 0.0, &HushkiteInspector::FilterQ, 0.5f},
-    {kParamSlope, 1.0, &HushkiteInspector::FilterQ, 0.7071f},
-    {kParamCue, 1.0, &HushkiteInspector::Cue, 1.0f},
-    {kParamFreq, 6300.0, &HushkiteInspector::Freq, 6300.0f},
-  };
-  HushkiteHarness harness(44100.0);
-  for (const DerivedRow& row : rows)
+  std::vector<std::vector<double>> in(4);
+  for (size_t c = 0; c < 4; ++c)
   {
-    harness.Set(row.param, row.value);
-    EXPECT_FLOAT_EQ((harness.inspect.*row.read)(), row.expected) << "param " << row.param << " = " << row.value;
+    in[c] = BandNoise(n, 4000, 12000, kRate, c < 2 ? 0.6 : 0.3, 20 + static_cast<unsigned>(c));
+    const std::vector<double> tone = Sine(n, 150.0 * static_cast<double>(c + 1), kRate, 0.3);
+    for (size_t i = 0; i < n; ++i)
+    {
+      const double swell = std::fabs(std::sin(kTwoPi * 2.5 * static_cast<double>(i) / kRate));
+      in[c][i] = tone[i] + swell * in[c][i];
+    }
   }
-  // The release coefficient of 0 ms is exactly 0: the envelope follows the RMS at once.
-  harness.Set(kParamXRelease, 0.0);
-  EXPECT_EQ(harness.inspect.ReleaseCoeff(), 0.0f);
+  return in;
 }
 
-TEST(HushkiteParamChange, SwitchesAndMode)
+// Runs the programme in blocks of 256 frames; counts the blocks whose gain reached the floor.
+std::vector<std::vector<double>> RunProgramme(HushkiteHarness& harness, const std::vector<std::vector<double>>& in,
+                                              int* blocksAtTheFloor = nullptr)
 {
-  HushkiteHarness harness;
-  HushkiteInspector& h = harness.inspect;
-  harness.Set(kParamMode, 3);
-  EXPECT_EQ(h.Mode(), 3);
-  const struct
+  const size_t block = 256;
+  std::vector<std::vector<double>> out(2);
+  for (size_t done = 0; done < in[0].size(); done += block)
   {
-    int param;
-    bool (HushkiteInspector::*read)() const;
-  } switches[] = {{kParamDelta, &HushkiteInspector::Delta},         {kParamBypass, &HushkiteInspector::Bypass},
-                  {kParamExtSC, &HushkiteInspector::ExtSidechain},  {kParamSlope, &HushkiteInspector::Slope24},
-                  {kParamXover, &HushkiteInspector::LinearPhase},   {kParamSplitMode, &HushkiteInspector::SplitBand}};
-  for (const auto& sw : switches)
+    const auto partOut = harness.ProcessSlice(in, done, std::min(block, in[0].size() - done));
+    for (size_t c = 0; c < 2; ++c)
+      out[c].insert(out[c].end(), partOut[c].begin(), partOut[c].end());
+    if (blocksAtTheFloor)
+      *blocksAtTheFloor += harness.inspect.FloorReached();
+  }
+  return out;
+}
+
+// The first sample at which two runs differ, or -1.
+long FirstDifference(const std::vector<std::vector<double>>& a, const std::vector<std::vector<double>>& b)
+{
+  for (size_t i = 0; i < a[0].size(); ++i)
+    for (size_t c = 0; c < 2; ++c)
+      if (a[c][i] != b[c][i])
+        return static_cast<long>(i);
+  return -1;
+}
+
+std::string NameOf(Hushkite& plug, int paramIdx)
+{
+  return plug.GetParam(paramIdx)->GetName();
+}
+
+} // namespace
+
+// Each parameter, moved to the far end of its range from its default, changes what comes out;
+// moved there and back before processing, it leaves the output exactly as the default gives it.
+TEST(HushkiteParamChange, EveryParameterChangesProcessingAndMovingItBackUndoesThat)
+{
+  const auto in = Programme(12000);
+  HushkiteHarness reference(kRate, Layout::kStereoStereoSC);
+  int blocksAtTheFloor = 0;
+  const auto expected = RunProgramme(reference, in, &blocksAtTheFloor);
+  ASSERT_GT(blocksAtTheFloor, 0) << "the programme must reach every part of the gain";
+
+  for (int paramIdx = 0; paramIdx < kParamCount; ++paramIdx)
   {
-    harness.Set(sw.param, 1);
-    EXPECT_TRUE((h.*sw.read)()) << sw.param;
-    harness.Set(sw.param, 0);
-    EXPECT_FALSE((h.*sw.read)()) << sw.param;
+    HushkiteHarness moved(kRate, Layout::kStereoStereoSC), movedBack(kRate, Layout::kStereoStereoSC);
+    const iplug::IParam& param = *moved.plug->GetParam(paramIdx);
+    const double other = param.GetDefault() == param.GetMax() ? param.GetMin() : param.GetMax();
+    SCOPED_TRACE(NameOf(*moved.plug, paramIdx) + " at " + std::to_string(other));
+    moved.Set(paramIdx, other);
+    EXPECT_NE(FirstDifference(RunProgramme(moved, in), expected), -1);
+    movedBack.Set(paramIdx, other);
+    movedBack.Set(paramIdx, param.GetDefault());
+    EXPECT_EQ(FirstDifference(RunProgramme(movedBack, in), expected), -1);
   }
 }
 
+// Indices outside the parameters change nothing, not even what comes later.
 TEST(HushkiteParamChange, IndicesOutsideTheParametersChangeNothing)
 {
-  HushkiteHarness harness;
-  HushkiteInspector& h = harness.inspect;
-  harness.Process({Sine(600, 1000, 48000, 0.1)});
-  const float threshFactor = h.ThreshFactor();
-  const bool redesign = h.FIRNeedsRedesign();
-  for (int idx : {-1, 14, 1000})
-    harness.plug->OnParamChange(idx);
-  EXPECT_EQ(h.ThreshFactor(), threshFactor);
-  EXPECT_EQ(h.FIRNeedsRedesign(), redesign);
+  const auto in = Programme(8000);
+  const std::vector<std::vector<double>> first(in.begin(), in.end()), later(in.rbegin(), in.rend());
+  HushkiteHarness plain(kRate, Layout::kStereoStereoSC), poked(kRate, Layout::kStereoStereoSC);
+  RunProgramme(plain, first);
+  RunProgramme(poked, first);
+  for (int paramIdx : {-1, static_cast<int>(kParamCount), 1000})
+    poked.plug->OnParamChange(paramIdx);
+  EXPECT_EQ(FirstDifference(RunProgramme(poked, later), RunProgramme(plain, later)), -1);
 }
 
-TEST(HushkiteParamChange, FrequencyAndSlopeRedesignTheBiquadsKeepingTheirHistory)
+// A new frequency or slope reaches the IIR split at the start of the next block, and the
+// filters go on from their history. Heard through Cue with EXT SC: the sidechain band, which
+// is the input delayed by M through the sidechain's high-pass stages, two at 24 dB/oct (Q
+// 0.7071) and one at 12 dB/oct (Q 0.5), held here against the same stages run outside.
+TEST(HushkiteParamChange, FrequencyAndSlopeReachTheIIRSplitAtTheNextBlock)
 {
-  HushkiteHarness harness(48000.0);
-  HushkiteInspector& h = harness.inspect;
-  harness.Process({Sine(1000, 3000, 48000, 0.5), Sine(1000, 5000, 48000, 0.5)});
-  ASSERT_FALSE(h.FIRNeedsRedesign());
-  const float history = h.Lowpass2().GetHistory(kBiquadRight).y1;
-
-  harness.Set(kParamSlope, 0);
-  EXPECT_FALSE(h.FIRNeedsRedesign()) << "the slope does not touch the FIR";
-  harness.Set(kParamFreq, 3000.0);
-  EXPECT_TRUE(h.FIRNeedsRedesign());
-
-  // The audio thread takes the new design at the start of its next block.
-  harness.ProcessEmpty();
-  LowpassFilter2 expectedLow{};
-  expectedLow.SetFilter(48000.0f, 0.5f, 3000.0f);
-  HighpassFilter2 expectedHigh{};
-  expectedHigh.SetFilter(48000.0f, 0.5f, 3000.0f);
-  for (LowpassFilter2* f : {&h.Lowpass1(), &h.Lowpass2()})
+  const struct
   {
-    EXPECT_EQ(f->GetDesign().b0, expectedLow.GetDesign().b0);
-    EXPECT_EQ(f->GetDesign().a1, expectedLow.GetDesign().a1);
-  }
-  for (HighpassFilter2* f : {&h.Highpass1(), &h.Highpass2(), &h.SidechainHighpass1(), &h.SidechainHighpass2()})
+    size_t block; // the change comes before this block of 512
+    int param;
+    double value;
+  } changes[] = {{2, kParamFreq, 3000.0}, {4, kParamSlope, 0.0}, {5, kParamFreq, 7000.0}, {7, kParamSlope, 1.0}};
+  const size_t blocks = 9;
+  const size_t block = 512;
+  const auto in = Programme(blocks * block);
+
+  HushkiteHarness harness(kRate);
+  harness.Set(kParamExtSC, 1);
+  harness.Set(kParamCue, 1);
+  HighpassFilter2 stage1{}, stage2{};
+  float freq = 4500.0f;
+  bool slope24 = true;
+  auto design = [&](void (HighpassFilter2::*designer)(float, float, float)) {
+    const float q = slope24 ? 0.7071f : 0.5f;
+    (stage1.*designer)(static_cast<float>(kRate), q, freq);
+    (stage2.*designer)(static_cast<float>(kRate), q, freq);
+  };
+  design(&HighpassFilter2::ResetFilter);
+
+  for (size_t b = 0; b < blocks; ++b)
   {
-    EXPECT_EQ(f->GetDesign().b1, expectedHigh.GetDesign().b1);
-    EXPECT_EQ(f->GetDesign().a2, expectedHigh.GetDesign().a2);
+    for (const auto& change : changes)
+    {
+      if (change.block != b)
+        continue;
+      harness.Set(change.param, change.value);
+      if (change.param == kParamFreq)
+        freq = static_cast<float>(change.value);
+      else
+        slope24 = change.value != 0.0;
+      design(&HighpassFilter2::SetFilter);
+    }
+    SCOPED_TRACE(testing::Message() << "block " << b << ", " << freq << " Hz, " << (slope24 ? 24 : 12) << " dB/oct");
+    const auto out = harness.ProcessSlice(in, static_cast<size_t>(b * block), block);
+    for (size_t k = 0; k < block; ++k)
+    {
+      const size_t i = b * block + k;
+      const float dryL = i < kM ? 0.0f : static_cast<float>(in[0][i - kM]);
+      const float dryR = i < kM ? 0.0f : static_cast<float>(in[1][i - kM]);
+      float bandL, bandR;
+      stage1.Process2(dryL, dryR, bandL, bandR);
+      if (slope24)
+        stage2.Process2(bandL, bandR, bandL, bandR);
+      ASSERT_EQ(out[0][k], bandL) << "sample " << i;
+      ASSERT_EQ(out[1][k], bandR) << "sample " << i;
+    }
   }
-  EXPECT_EQ(h.Lowpass2().GetHistory(kBiquadRight).y1, history);
-  // The 0-frame block also carried out the pending FIR redesign.
-  EXPECT_FALSE(h.FIRNeedsRedesign());
-  FIRFilter4 expectedFIR;
-  expectedFIR.SetUpFilter(30, 3000.0f, 48000.0f);
-  EXPECT_EQ(h.FIR().GetCoefficients(), expectedFIR.GetCoefficients());
+}
+
+// The linear-phase split keeps its taps through the block in which the frequency changes and
+// takes the new ones after it: at the end of the next block, or of a block of no frames.
+// Heard through Cue: the main input through the FIR high-pass, held against the same FIR run
+// outside.
+TEST(HushkiteParamChange, TheLinearPhaseSplitTakesANewFrequencyAfterTheNextBlock)
+{
+  const size_t blocks = 6;
+  const size_t block = 512;
+  const auto in = Programme(blocks * block);
+  HushkiteHarness harness(kRate);
+  harness.Set(kParamXover, 1);
+  harness.Set(kParamCue, 1);
+  FIRFilter4 fir;
+  fir.SetUpFilter(kM, 4500.0f, static_cast<float>(kRate));
+
+  for (size_t b = 0; b < blocks; ++b)
+  {
+    float redesignAfter = 0.0f; // the frequency the FIR takes after this block, if any
+    if (b == 2)
+    {
+      harness.Set(kParamFreq, 3000.0);
+      redesignAfter = 3000.0f;
+    }
+    if (b == 4)
+    {
+      harness.Set(kParamFreq, 6500.0);
+      harness.ProcessEmpty();
+      fir.SetFilterFreq(6500.0f);
+    }
+    SCOPED_TRACE(testing::Message() << "block " << b);
+    const auto out = harness.ProcessSlice(in, static_cast<size_t>(b * block), block);
+    for (size_t k = 0; k < block; ++k)
+    {
+      const size_t i = b * block + k;
+      float highL, highR;
+      fir.Process2(static_cast<float>(in[0][i]), static_cast<float>(in[1][i]), highL, highR);
+      ASSERT_EQ(out[0][k], highL) << "sample " << i;
+      ASSERT_EQ(out[1][k], highR) << "sample " << i;
+    }
+    if (redesignAfter != 0.0f)
+      fir.SetFilterFreq(redesignAfter);
+  }
 }
 
 TEST(HushkiteParamChange, CrossoverFlagsTheFIREvenWhenUnchanged)

@@ -161,7 +161,7 @@ TEST(LongRun, DetectorAndGainBehaveAsInTheFirstMinute)
     // The detector re-sums its window once per window length, counted from the reset; the
     // late probe starts at the same place in that cycle as the early one, so that the two
     // meet the same rounding.
-    const long window = 2 * RateBandFor(kRate).lookAhead + 1;
+    const long window = RMSWindowLength(plug.plug());
     const long earlyStart = 60L * kFramesPerSecond;
     const long lateStart = 60L * kFramesPerSecond * minutes + early.length;
     const ProbeRecord late = RunProbe(plug, static_cast<int>(((earlyStart - lateStart) % window + window) % window));

@@ -43,6 +43,8 @@ struct RunResult
   // Largest difference from an instance that got silence instead of the bad samples, over
   // the last stretch of the run, relative to that instance's peak there.
   double settledDifference = 0.0;
+  // The recovery bound of the instance's sample-rate band.
+  int bound = 0;
 };
 
 // Processes the sibilant programme one sample per block, with `badValue` in place of the
@@ -50,9 +52,20 @@ struct RunResult
 // silence there instead.
 RunResult RunBurst(float sampleRate, const Crossover& crossover, double badValue, int burst, EBadChannels channels)
 {
-  const int bound = RecoveryBound(sampleRate);
+  DirectInstance plug, reference;
+  for (DirectInstance* p : {&plug, &reference})
+  {
+    p->Start(sampleRate, 512);
+    p->SetSpeakerArrangement(4, 2);
+    SetCrossover(*p, crossover);
+    if (channels == kBadSidechain)
+      p->SetParameter(kParamExtSC, 1.0f);
+  }
+  RunResult result;
+  result.bound = RecoveryBound(plug.plug());
+
   const int before = 2000;
-  const int frames = before + burst + bound + 3 * (2 * RateBandFor(sampleRate).lookAhead + 1) + 2000;
+  const int frames = before + burst + result.bound + 3 * RMSWindowLength(plug.plug()) + 2000;
   const int settledFrom = frames - 2000;
 
   Buffers bad(frames);
@@ -71,18 +84,7 @@ RunResult RunBurst(float sampleRate, const Crossover& crossover, double badValue
   }
   const int lastBad = before + burst - 1;
 
-  DirectInstance plug, reference;
-  for (DirectInstance* p : {&plug, &reference})
-  {
-    p->Start(sampleRate, 512);
-    p->SetSpeakerArrangement(4, 2);
-    SetCrossover(*p, crossover);
-    if (channels == kBadSidechain)
-      p->SetParameter(kParamExtSC, 1.0f);
-  }
-
   HushkiteInspector inspect(plug.plug());
-  RunResult result;
   for (int i = 0; i < frames; ++i)
   {
     double* in[4];
@@ -138,7 +140,7 @@ TEST(NonFiniteInput, RecoversWithinTheBound)
 
   for (float rate : {48000.0f, 96000.0f, 192000.0f})
   {
-    const int bound = RecoveryBound(rate);
+    int bound = 0;
     int rateWorst = 0;
     for (const Crossover& crossover : kCrossovers)
     {
@@ -151,8 +153,9 @@ TEST(NonFiniteInput, RecoversWithinTheBound)
           SCOPED_TRACE(testing::Message() << "rate " << rate << ", " << crossover.name << ", value " << badValues[v]
                                           << ", burst " << burst << ", " << ChannelsName(channels));
           const RunResult r = RunBurst(rate, crossover, badValues[v], burst, channels);
-          EXPECT_LE(r.outputRecovery, bound);
-          EXPECT_LE(r.detectorRecovery, bound);
+          bound = r.bound;
+          EXPECT_LE(r.outputRecovery, r.bound);
+          EXPECT_LE(r.detectorRecovery, r.bound);
           // Sound again: once settled, it processes like an instance that never saw the bad samples.
           EXPECT_LT(r.settledDifference, 1e-4);
           rateWorst = std::max({rateWorst, r.outputRecovery, r.detectorRecovery});
@@ -181,7 +184,7 @@ TEST(NonFiniteInput, HugeFiniteSamplesGiveFiniteOutput)
         SCOPED_TRACE(testing::Message() << crossover.name << ", value " << huge << ", " << ChannelsName(channels));
         const RunResult r = RunBurst(48000.0f, crossover, huge, 600, channels);
         EXPECT_EQ(r.nonFiniteOutputs, 0);
-        EXPECT_LE(r.detectorRecovery, RecoveryBound(48000.0f));
+        EXPECT_LE(r.detectorRecovery, r.bound);
         EXPECT_LT(r.settledDifference, 1e-4);
       }
     }

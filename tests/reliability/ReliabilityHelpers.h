@@ -1,7 +1,6 @@
 #pragma once
-// Tools shared by the reliability tests: read access to the plug-in's detector and meters,
-// channel buffers as a host hands them over, a loud sibilant programme, and the delays of
-// each sample-rate band.
+// Tools shared by the reliability tests: channel buffers as a host hands them over, a loud
+// sibilant programme, the band-split choices, and the time the plug-in takes to recover.
 
 #include <cmath>
 #include <algorithm>
@@ -13,82 +12,27 @@
 
 #include "plugin/Hushkite.h"
 #include "support/DirectInstance.h"
-
-// Reads the plug-in's private members; only ever while no block runs.
-struct HushkiteInspector
-{
-  explicit HushkiteInspector(Hushkite& plug) : p(plug) {}
-  Hushkite& p;
-
-  int32_t FIRHalfLength() const { return p.mFIRHalfLength; }
-  int32_t LookAhead() const { return p.mLookAhead; }
-  float MeanSquare() const { return p.mMeanSquare; }
-  float Envelope() const { return p.mEnvelope; }
-  float GainReduction() const { return p.mGainReduction.Load(); }
-  float GainReductionPeak() const { return p.mGainReductionPeak.Load(); }
-  float PeakHoldCount() const { return p.mPeakHoldCount; }
-  int32_t ReductionActive() const { return p.mReductionActive.Load(); }
-  int32_t FloorReached() const { return p.mFloorReached.Load(); }
-
-  // Everything OnParamChange derives from the parameter values, and the designs that follow
-  // from them once a block has run: two instances with the same values have the same list.
-  std::vector<float> DerivedState() const
-  {
-    std::vector<float> state = {p.mFreq.Load(),          p.mFilterQ.Load(),     p.mHFLiftGain.Load(),
-                                p.mHFLiftDB.Load(),      p.mThreshFactor.Load(), p.mThreshDB.Load(),
-                                p.mRatioExponent.Load(), p.mRatio.Load(),       p.mFloorGain.Load(),
-                                p.mMaxAttnDB.Load(),     p.mCue.Load(),         p.mXReleaseMs.Load(),
-                                p.mReleaseCoeff.Load(),  static_cast<float>(p.mMode.Load()),
-                                static_cast<float>(p.mLinearPhase.Load()), static_cast<float>(p.mBypass.Load()),
-                                static_cast<float>(p.mSlope24.Load()),     static_cast<float>(p.mDelta.Load()),
-                                static_cast<float>(p.mExtSidechain.Load()), static_cast<float>(p.mSplitBand.Load())};
-    AppendBiquad(state, *p.mLowpass1);
-    AppendBiquad(state, *p.mLowpass2);
-    AppendBiquad(state, *p.mHighpass1);
-    AppendBiquad(state, *p.mHighpass2);
-    AppendBiquad(state, *p.mSidechainHighpass1);
-    AppendBiquad(state, *p.mSidechainHighpass2);
-    const std::vector<float>& taps = p.mFIRFilter->GetCoefficients();
-    state.insert(state.end(), taps.begin(), taps.end());
-    return state;
-  }
-
-  std::vector<float> FIRCoefficients() const { return p.mFIRFilter->GetCoefficients(); }
-
-private:
-  template <typename Biquad>
-  static void AppendBiquad(std::vector<float>& state, const Biquad& f)
-  {
-    const hushkite::dsp::BiquadDesign d = f.GetDesign();
-    state.insert(state.end(), {d.a0, d.a1, d.a2, d.b0, d.b1, d.b2});
-  }
-};
+#include "tests/support/HushkiteInspector.h"
 
 namespace reliability {
 
-// M and L of the band a sample rate falls in.
-struct RateBand
+// The length of the detector's RMS window, 2L + 1, for the look-ahead L of the sample-rate
+// band the instance runs in (the plug-in tests hold the bands to their rates).
+inline int RMSWindowLength(Hushkite& plug)
 {
-  int firHalfLength;
-  int lookAhead;
-};
-
-inline RateBand RateBandFor(float sampleRate)
-{
-  if (sampleRate >= 176400.0f)
-    return {120, 880};
-  if (sampleRate >= 88200.0f)
-    return {60, 440};
-  return {30, 220};
+  return 2 * HushkiteInspector(plug).LookAhead() + 1;
 }
 
-// Samples after the last non-finite input by which the plug-in is sound again: the input
+// Samples after the last non-finite input by which the instance is sound again: the input
 // delay M, the look-ahead L, and two RMS windows (the bad squares leave the window, then the
-// next re-summing of the window).
-inline int RecoveryBound(float sampleRate)
+// next re-summing of the window). An instance that no reset has prepared (the host never sent
+// a rate or a block size it took) runs on the lines it was made with, 20 samples each.
+inline int RecoveryBound(Hushkite& plug)
 {
-  const RateBand band = RateBandFor(sampleRate);
-  return band.firHalfLength + band.lookAhead + 2 * (2 * band.lookAhead + 1);
+  const HushkiteInspector inspect(plug);
+  if (inspect.LookAhead() == 0)
+    return 20 + 20 + 2 * 20;
+  return inspect.FIRHalfLength() + inspect.LookAhead() + 2 * RMSWindowLength(plug);
 }
 
 // The four inputs (main left and right, sidechain left and right) and two outputs of a block,

@@ -20,18 +20,24 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 } // namespace
 
 // A rate that is no positive finite number leaves the plug-in at the rate it had; any other
-// rate, however odd, is taken, and its band's delays are reported.
+// rate, however odd, is taken, and its band's delays are reported: 250 samples below 88.2 kHz,
+// 1000 from 176.4 kHz up (500 in between, the earlier rate's).
 TEST(SampleRates, EveryRateHasADefinedAnswerAndStaysStable)
 {
   constexpr float kEarlierRate = 96000.0f;
+  constexpr int kEarlierLatency = 500;
   const struct
   {
     float rate;
     float effectiveRate;
+    int latency;
   } cases[] = {
-    {0.0f, kEarlierRate},  {-1.0f, kEarlierRate}, {-48000.0f, kEarlierRate}, {kNaN, kEarlierRate},
-    {kInf, kEarlierRate},  {-kInf, kEarlierRate}, {1.0f, 1.0f},             {8000.0f, 8000.0f},
-    {11025.0f, 11025.0f},  {768000.0f, 768000.0f}, {1e7f, 1e7f},
+    {0.0f, kEarlierRate, kEarlierLatency},  {-1.0f, kEarlierRate, kEarlierLatency},
+    {-48000.0f, kEarlierRate, kEarlierLatency}, {kNaN, kEarlierRate, kEarlierLatency},
+    {kInf, kEarlierRate, kEarlierLatency},  {-kInf, kEarlierRate, kEarlierLatency},
+    {1.0f, 1.0f, 250},                      {8000.0f, 8000.0f, 250},
+    {11025.0f, 11025.0f, 250},              {768000.0f, 768000.0f, 1000},
+    {1e7f, 1e7f, 1000},
   };
   constexpr int kFrames = 12000;
 
@@ -49,11 +55,9 @@ TEST(SampleRates, EveryRateHasADefinedAnswerAndStaysStable)
       SetCrossover(plug, crossover);
       plug.SetParameter(kParamHFLift, 1.0f); // the largest gain the high band can get
 
-      const RateBand band = RateBandFor(c.effectiveRate);
-      const int latency = band.firHalfLength + band.lookAhead;
+      const int latency = c.latency;
       HushkiteInspector inspect(plug.plug());
       ASSERT_EQ(plug.effect()->initialDelay, latency);
-      ASSERT_EQ(inspect.LookAhead(), band.lookAhead);
 
       Buffers buffers(kFrames);
       SibilantProgramme(c.effectiveRate, 7).Fill(buffers, 0, kFrames);

@@ -6,6 +6,7 @@
 // step idles the editor until the expected state shows or a generous bound of tries runs out;
 // nothing here measures time.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ protected:
     std::remove(mPath.c_str());
   }
 
-  // What the host's window shows, as 0x00RRGGBB.
+  // What the host's window shows, as opaque pixels the way Cairo holds them (0xFFRRGGBB).
   Image Screenshot()
   {
     Image image;
@@ -87,7 +88,7 @@ protected:
     image.mHeight = mHeight;
     for (int y = 0; y < mHeight; ++y)
       for (int x = 0; x < mWidth; ++x)
-        image.mPixels.push_back(static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0x00FFFFFFu);
+        image.mPixels.push_back((static_cast<uint32_t>(XGetPixel(shot, x, y)) & 0x00FFFFFFu) | 0xFF000000u);
     XDestroyImage(shot);
     return image;
   }
