@@ -87,41 +87,6 @@ void BiquadFilter2<kResponse>::Process2(float inL, float inR, float& outL, float
   outR = mOutR;
 }
 
-template <EBiquadResponse kResponse>
-BiquadDesign BiquadFilter2<kResponse>::GetDesign() const
-{
-  return {mA0, mA1, mA2, mB0, mB1, mB2, mW0, mAlpha, mCosW0};
-}
-
-template <EBiquadResponse kResponse>
-BiquadHistory BiquadFilter2<kResponse>::GetHistory(EBiquadChannel channel) const
-{
-  if (channel == kBiquadRight)
-    return {mX1R, mX2R, mY1R, mY2R, mOutR};
-  return {mX1L, mX2L, mY1L, mY2L, mOutL};
-}
-
-template <EBiquadResponse kResponse>
-void BiquadFilter2<kResponse>::SetHistory(EBiquadChannel channel, const BiquadHistory& history)
-{
-  if (channel == kBiquadRight)
-  {
-    mX1R = history.x1;
-    mX2R = history.x2;
-    mY1R = history.y1;
-    mY2R = history.y2;
-    mOutR = history.out;
-  }
-  else
-  {
-    mX1L = history.x1;
-    mX2L = history.x2;
-    mY1L = history.y1;
-    mY2L = history.y2;
-    mOutL = history.out;
-  }
-}
-
 template class BiquadFilter2<EBiquadResponse::kLowpass>;
 template class BiquadFilter2<EBiquadResponse::kHighpass>;
 

@@ -53,11 +53,36 @@ public:
   // same variables may be passed as inputs and outputs to filter in place.
   void Process2(float inL, float inR, float& outL, float& outR);
 
-  BiquadDesign GetDesign() const;
-  BiquadHistory GetHistory(EBiquadChannel channel) const;
+  // Defined here so that they inline: the band split copies every filter's state into its
+  // SIMD lanes and back for each run of frames.
+  BiquadDesign GetDesign() const { return {mA0, mA1, mA2, mB0, mB1, mB2, mW0, mAlpha, mCosW0}; }
+  BiquadHistory GetHistory(EBiquadChannel channel) const
+  {
+    if (channel == kBiquadRight)
+      return {mX1R, mX2R, mY1R, mY2R, mOutR};
+    return {mX1L, mX2L, mY1L, mY2L, mOutL};
+  }
   // Puts back a channel's state as steps taken elsewhere left it: BiquadLanes runs the
   // same step on copies of the coefficients and history.
-  void SetHistory(EBiquadChannel channel, const BiquadHistory& history);
+  void SetHistory(EBiquadChannel channel, const BiquadHistory& history)
+  {
+    if (channel == kBiquadRight)
+    {
+      mX1R = history.x1;
+      mX2R = history.x2;
+      mY1R = history.y1;
+      mY2R = history.y2;
+      mOutR = history.out;
+    }
+    else
+    {
+      mX1L = history.x1;
+      mX2L = history.x2;
+      mY1L = history.y1;
+      mY2L = history.y2;
+      mOutL = history.out;
+    }
+  }
 
 private:
   // One Direct Form I step on one channel's history, summed in the fixed order
